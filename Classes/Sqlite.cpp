@@ -1,0 +1,314 @@
+#include "Sqlite.h"
+
+#include "NSDate.h"
+#include "PlatformClock.h"
+#include "PlatformHome.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QtDebug>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The pause after an SQLITE_BUSY answer. A synchronous pause of a few
+// microseconds; in virtual time the clock stands still, so there is nothing
+// to wait for.
+void busyPause()
+{
+    if (!PlatformClock::isVirtual())
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+
+void bindText(sqlite3_stmt *statement, int column, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    // constData() is never null, so an empty text binds "" rather than NULL.
+    sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+std::unique_ptr<Sqlite> Sqlite::initWithFile(const QString &file)
+{
+    std::unique_ptr<Sqlite> db(new Sqlite);
+    const QString path = QDir(PlatformHome::documentsPath()).filePath(file);
+    if (!db->open(path))
+        return nullptr;
+    return db;
+}
+
+Sqlite::~Sqlite()
+{
+    close();
+}
+
+QVariant Sqlite::nullMarker()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+bool Sqlite::isNull(const QVariant &value)
+{
+    return !value.isValid() || value.metaType() == QMetaType::fromType<std::nullptr_t>();
+}
+
+qsizetype Sqlite::placeholderCount(const QString &sql)
+{
+    return sql.count(QLatin1Char('?'));
+}
+
+template <typename Call> int Sqlite::underBusyRule(Call call)
+{
+    int retries = 0;
+    for (;;) {
+        const int rc = call();
+        if (rc != SQLITE_BUSY)
+            return rc;
+        busyPause();
+        if (retries >= m_busyRetryTimeout)
+            return rc;
+        ++retries;
+    }
+}
+
+bool Sqlite::open(const QString &path)
+{
+    close();
+    const QByteArray utf8 = path.toUtf8();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open(utf8.constData(), &db);
+    if (rc != SQLITE_OK) {
+        // SQLite hands out a handle even when opening fails; it must still
+        // be released.
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    return true;
+}
+
+void Sqlite::close()
+{
+    if (!m_db)
+        return;
+    const int rc = underBusyRule([this] { return sqlite3_close(m_db); });
+    if (rc != SQLITE_OK) {
+        // Every statement is finalized before its call returns, so this is
+        // not expected; hand the connection to SQLite to close once it can
+        // rather than leaking it.
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+}
+
+bool Sqlite::prepareSqlInStatament(const QString &sql, sqlite3_stmt **statement)
+{
+    *statement = nullptr;
+    if (!m_db)
+        return false;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = underBusyRule([&] {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+        return sqlite3_prepare_v2(m_db, utf8.constData(), -1, statement, nullptr);
+    });
+    if (rc != SQLITE_OK || !*statement) {
+        // A text of blanks or comments prepares to no statement at all.
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Sqlite::bindArguments(const QVariantList &arguments, sqlite3_stmt *statement)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    if (arguments.size() < count) {
+        qWarning("SQLITE: %d arguments given for %d parameters; statement not run.",
+            int(arguments.size()), count);
+        return false;
+    }
+    for (int i = 1; i <= count; ++i)
+        bindObjectToColumnInStatament(arguments.at(i - 1), i, statement);
+    return true;
+}
+
+void Sqlite::bindObjectToColumnInStatament(
+    const QVariant &object, int column, sqlite3_stmt *statement)
+{
+    if (isNull(object)) {
+        sqlite3_bind_null(statement, column);
+        return;
+    }
+    const QMetaType type = object.metaType();
+    if (type == QMetaType::fromType<NSDate>()) {
+        const NSDate date = object.value<NSDate>();
+        if (date.isNull())
+            sqlite3_bind_null(statement, column);
+        else
+            sqlite3_bind_double(statement, column, date.timeIntervalSince1970());
+        return;
+    }
+    switch (type.id()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = object.toByteArray();
+        // constData() is never null, so an empty block binds a zero-length
+        // BLOB rather than NULL.
+        sqlite3_bind_blob(
+            statement, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime moment = object.toDateTime();
+        if (!moment.isValid())
+            sqlite3_bind_null(statement, column);
+        else
+            sqlite3_bind_double(statement, column, moment.toMSecsSinceEpoch() / 1000.0);
+        return;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        sqlite3_bind_int(statement, column, object.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::Long:
+        sqlite3_bind_int64(statement, column, object.toLongLong());
+        return;
+    case QMetaType::Float:
+        sqlite3_bind_double(statement, column, double(object.toFloat()));
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, column, object.toDouble());
+        return;
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        bindText(statement, column, QString::number(object.toLongLong()));
+        return;
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        bindText(statement, column, QString::number(object.toULongLong()));
+        return;
+    default:
+        bindText(statement, column, object.toString());
+        return;
+    }
+}
+
+bool Sqlite::hasData(sqlite3_stmt *statement)
+{
+    return underBusyRule([statement] { return sqlite3_step(statement); }) == SQLITE_ROW;
+}
+
+QString Sqlite::columnNameColumnIndex(sqlite3_stmt *statement, int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(statement, index));
+}
+
+QVariant Sqlite::columnDataColumnIndex(sqlite3_stmt *statement, int index) const
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        // All 64 bits: favourites keep seconds since 1970, which outgrow
+        // 32 bits in 2038.
+        return QVariant::fromValue(qlonglong(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, index);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
+        if (!text)
+            return QString(QLatin1String(""));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
+    }
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, index));
+        return QByteArray(bytes, sqlite3_column_bytes(statement, index));
+    }
+    default:
+        return nullMarker();
+    }
+}
+
+bool Sqlite::executeStatament(sqlite3_stmt *statement)
+{
+    const int rc = underBusyRule([statement] { return sqlite3_step(statement); });
+    return rc == SQLITE_OK || rc == SQLITE_DONE;
+}
+
+void Sqlite::finish(sqlite3_stmt *statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_finalize(statement);
+}
+
+std::optional<QVariantList> Sqlite::collect(const QString &sql, const QVariantList &args) const
+{
+    const qsizetype wanted = placeholderCount(sql);
+    if (args.size() < wanted) {
+        qWarning("SQLITE: %d arguments given for %d placeholders; statement not run.",
+            int(args.size()), int(wanted));
+        return std::nullopt;
+    }
+    return args.mid(0, wanted);
+}
+
+std::optional<QueryResult> Sqlite::executeQuery(const QString &sql, const QVariantList &args)
+{
+    const auto arguments = collect(sql, args);
+    if (!arguments)
+        return std::nullopt;
+    return executeQueryArguments(sql, *arguments);
+}
+
+bool Sqlite::executeNonQuery(const QString &sql, const QVariantList &args)
+{
+    const auto arguments = collect(sql, args);
+    if (!arguments)
+        return false;
+    return executeNonQueryArguments(sql, *arguments);
+}
+
+std::optional<QueryResult> Sqlite::executeQueryArguments(
+    const QString &sql, const QVariantList &arguments)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (!prepareSqlInStatament(sql, &statement))
+        return std::nullopt;
+    if (!bindArguments(arguments, statement)) {
+        finish(statement);
+        return std::nullopt;
+    }
+    QueryResult rows;
+    const int columns = sqlite3_column_count(statement);
+    while (hasData(statement)) {
+        QueryRow row;
+        for (int i = 0; i < columns; ++i)
+            row.insert(columnNameColumnIndex(statement, i), columnDataColumnIndex(statement, i));
+        rows.append(row);
+    }
+    finish(statement);
+    return rows;
+}
+
+bool Sqlite::executeNonQueryArguments(const QString &sql, const QVariantList &arguments)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (!prepareSqlInStatament(sql, &statement))
+        return false;
+    if (!bindArguments(arguments, statement)) {
+        finish(statement);
+        return false;
+    }
+    const bool done = executeStatament(statement);
+    finish(statement);
+    return done;
+}
