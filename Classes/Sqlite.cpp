@@ -3,10 +3,10 @@
 #include "NSDate.h"
 #include "PlatformClock.h"
 #include "PlatformHome.h"
+#include "PlatformLog.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QtDebug>
 
 #include <sqlite3.h>
 
@@ -130,8 +130,9 @@ bool Sqlite::bindArguments(const QVariantList &arguments, sqlite3_stmt *statemen
 {
     const int count = sqlite3_bind_parameter_count(statement);
     if (arguments.size() < count) {
-        qWarning("SQLITE: %d arguments given for %d parameters; statement not run.",
-            int(arguments.size()), count);
+        NSLog(QStringLiteral("SQLITE: %1 arguments given for %2 parameters; statement not run.")
+                  .arg(arguments.size())
+                  .arg(count));
         return false;
     }
     for (int i = 1; i <= count; ++i)
@@ -254,8 +255,9 @@ std::optional<QVariantList> Sqlite::collect(const QString &sql, const QVariantLi
 {
     const qsizetype wanted = placeholderCount(sql);
     if (args.size() < wanted) {
-        qWarning("SQLITE: %d arguments given for %d placeholders; statement not run.",
-            int(args.size()), int(wanted));
+        NSLog(QStringLiteral("SQLITE: %1 arguments given for %2 placeholders; statement not run.")
+                  .arg(args.size())
+                  .arg(wanted));
         return std::nullopt;
     }
     return args.mid(0, wanted);

@@ -1,6 +1,7 @@
 #include "NSDate.h"
 #include "PlatformClock.h"
 #include "PlatformHome.h"
+#include "PlatformLog.h"
 #include "Sqlite.h"
 
 #include <QFileInfo>
@@ -15,6 +16,7 @@ class TestSqlite : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_home;
+    QStringList m_log;
 
     // A fresh database holding a small favourites table.
     std::unique_ptr<Sqlite> openFixture()
@@ -38,10 +40,13 @@ private slots:
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
         PlatformHome::setPath(m_home->path());
+        m_log.clear();
+        PlatformLog::setSink([this](const QString &line) { m_log << line; });
     }
 
     void cleanup()
     {
+        PlatformLog::resetSink();
         PlatformHome::setPath(QString());
         m_home.reset();
     }
@@ -216,6 +221,7 @@ private slots:
         QVERIFY(!db->executeQuery(QStringLiteral("SELEC nothing")));
         QVERIFY(!db->executeQuery(QStringLiteral("SELECT nocolumn FROM preferiti")));
         QVERIFY(!db->executeQuery(QStringLiteral("   ")));
+        QVERIFY(m_log.isEmpty()); // a failed prepare is quiet
     }
 
     void nonQueriesAnswerWhetherTheyRanToCompletion_data()
@@ -292,11 +298,11 @@ private slots:
         QFETCH(QString, v);
         auto db = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
         QVERIFY(db);
-        if (!answers)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SQLITE: ")));
         const auto rows
             = listForm ? db->executeQuery(sql, args) : db->executeQueryArguments(sql, args);
         QCOMPARE(rows.has_value(), answers);
+        // A short list is a programming error and says so; nothing else logs.
+        QCOMPARE(m_log.size(), answers ? 0 : 1);
         if (answers) {
             QCOMPARE(rows->size(), 1);
             QCOMPARE(rows->first().value(QStringLiteral("v")).toString(), v);
@@ -307,13 +313,14 @@ private slots:
     {
         auto db = openFixture();
         QVERIFY(db);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SQLITE: ")));
         QVERIFY(!db->executeNonQuery(
             QStringLiteral("DELETE FROM preferiti WHERE id = ? OR type = ?"), { 1234 }));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SQLITE: ")));
         QVERIFY(!db->executeNonQueryArguments(
             QStringLiteral("DELETE FROM preferiti WHERE id = ?"), {}));
         QCOMPARE(db->executeQuery(QStringLiteral("SELECT * FROM preferiti"))->size(), 1);
+        QCOMPARE(m_log.size(), 2);
+        for (const QString &line : std::as_const(m_log))
+            QVERIFY2(line.startsWith(QStringLiteral("SQLITE: ")), qPrintable(line));
     }
 
     // Each call finalizes its statement, so a reader holds no lock between
