@@ -1,0 +1,189 @@
+#include "UIApplication.h"
+
+#include "UIApplicationDelegate.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+#include <memory>
+
+namespace {
+bool g_recordOpenURL = false;
+QList<QUrl> g_openURLRequests;
+} // namespace
+
+UIApplication::UIApplication() = default;
+
+UIApplication *UIApplication::sharedApplication()
+{
+    static UIApplication *app = new UIApplication;
+    return app;
+}
+
+bool UIApplication::launchWithOptions(const QVariantMap &options)
+{
+    if (m_state != NotLaunched)
+        return false;
+    m_state = Inactive;
+    emit stateChanged(m_state);
+    bool answer = true;
+    if (m_delegate)
+        answer = m_delegate->applicationDidFinishLaunchingWithOptions(this, options);
+    step(Active);
+    return answer;
+}
+
+void UIApplication::simulateResignActive()
+{
+    if (m_state == Active)
+        moveTo(Inactive);
+}
+void UIApplication::simulateBecomeActive() { moveTo(Active); }
+void UIApplication::simulateEnterBackground() { moveTo(Background); }
+void UIApplication::simulateEnterForeground() { moveTo(Active); }
+
+void UIApplication::simulateTerminate()
+{
+    if (m_state == Terminated)
+        return;
+    if (m_state == Active)
+        step(Inactive);
+    m_state = Terminated;
+    if (m_delegate)
+        m_delegate->applicationWillTerminate(this);
+    emit stateChanged(m_state);
+}
+
+void UIApplication::simulateMemoryWarning()
+{
+    if (m_delegate)
+        m_delegate->applicationDidReceiveMemoryWarning(this);
+    emit memoryWarning();
+}
+
+// The states lie on a line, Active - Inactive - Background; every move walks
+// it one step at a time so the delegate sees each transition.
+void UIApplication::moveTo(State target)
+{
+    if (m_state == NotLaunched || m_state == Terminated)
+        return;
+    while (m_state != target) {
+        if (m_state == Active)
+            step(Inactive);
+        else if (m_state == Background)
+            step(Inactive);
+        else
+            step(target);
+    }
+}
+
+void UIApplication::step(State next)
+{
+    const State from = m_state;
+    m_state = next;
+    if (m_delegate) {
+        if (from == Active && next == Inactive)
+            m_delegate->applicationWillResignActive(this);
+        else if (from == Inactive && next == Background)
+            m_delegate->applicationDidEnterBackground(this);
+        else if (from == Background && next == Inactive)
+            m_delegate->applicationWillEnterForeground(this);
+        else if (from == Inactive && next == Active)
+            m_delegate->applicationDidBecomeActive(this);
+    }
+    emit stateChanged(m_state);
+}
+
+bool UIApplication::canOpenURL(const QUrl &url) const
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+bool UIApplication::openURL(const QUrl &url)
+{
+    const bool can = canOpenURL(url);
+    if (g_recordOpenURL) {
+        g_openURLRequests << url;
+        return can;
+    }
+    return can && QDesktopServices::openUrl(url);
+}
+
+void UIApplication::setRecordsOpenURLRequests(bool on) { g_recordOpenURL = on; }
+bool UIApplication::recordsOpenURLRequests() { return g_recordOpenURL; }
+QList<QUrl> UIApplication::recordedOpenURLRequests() { return g_openURLRequests; }
+void UIApplication::clearRecordedOpenURLRequests() { g_openURLRequests.clear(); }
+
+void UIApplication::setNetworkActivityIndicatorVisible(bool visible)
+{
+    if (m_networkActivity == visible)
+        return;
+    m_networkActivity = visible;
+    emit networkActivityIndicatorVisibleChanged(visible);
+}
+
+void UIApplication::setStatusBarHidden(bool hidden)
+{
+    if (m_statusBarHidden == hidden)
+        return;
+    m_statusBarHidden = hidden;
+    emit statusBarHiddenChanged(hidden);
+}
+
+void UIApplication::setStatusBarHiddenAnimated(bool hidden, bool)
+{
+    setStatusBarHidden(hidden);
+}
+
+void UIApplication::followSystemState()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    connect(app, &QGuiApplication::applicationStateChanged, this,
+            &UIApplication::applySystemState, Qt::UniqueConnection);
+    connect(app, &QCoreApplication::aboutToQuit, this, &UIApplication::simulateTerminate,
+            Qt::UniqueConnection);
+}
+
+void UIApplication::applySystemState(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        moveTo(Active);
+        break;
+    case Qt::ApplicationInactive:
+        // A desktop window that loses the focus is an interruption, not a move
+        // to the background.
+        if (m_state == Active)
+            moveTo(Inactive);
+        break;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        moveTo(Background);
+        break;
+    }
+}
+
+int UIApplicationMain(int argc, char *argv[],
+                      const std::function<UIApplicationDelegate *()> &makeDelegate)
+{
+    QApplication qtApp(argc, argv);
+    UIApplication *app = UIApplication::sharedApplication();
+    std::unique_ptr<UIApplicationDelegate> delegate(makeDelegate ? makeDelegate() : nullptr);
+    app->setDelegate(delegate.get());
+    app->followSystemState();
+    app->launchWithOptions();
+    const int status = qtApp.exec();
+    // aboutToQuit has told the delegate; make sure of it when the loop ended
+    // some other way.
+    app->simulateTerminate();
+    app->setDelegate(nullptr);
+    return status;
+}

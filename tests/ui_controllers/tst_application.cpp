@@ -1,0 +1,128 @@
+#include "UIApplication.h"
+#include "UIApplicationDelegate.h"
+
+#include <QtTest>
+
+// Records the delegate callbacks by short name.
+class RecordingDelegate : public UIApplicationDelegate
+{
+public:
+    QStringList calls;
+    QVariantMap launchOptions;
+    bool answer = true;
+
+    bool applicationDidFinishLaunchingWithOptions(UIApplication *, const QVariantMap &options) override
+    {
+        calls << QStringLiteral("launch");
+        launchOptions = options;
+        return answer;
+    }
+    void applicationDidBecomeActive(UIApplication *) override { calls << QStringLiteral("active"); }
+    void applicationWillResignActive(UIApplication *) override { calls << QStringLiteral("resign"); }
+    void applicationDidEnterBackground(UIApplication *) override { calls << QStringLiteral("background"); }
+    void applicationWillEnterForeground(UIApplication *) override { calls << QStringLiteral("foreground"); }
+    void applicationWillTerminate(UIApplication *) override { calls << QStringLiteral("terminate"); }
+    void applicationDidReceiveMemoryWarning(UIApplication *) override { calls << QStringLiteral("memory"); }
+};
+
+// The shared application is one per process and cannot be launched twice,
+// so the whole life cycle is one ordered test.
+class TestApplication : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lifecycleReachesTheDelegateInThePhonesOrder()
+    {
+        UIApplication *app = UIApplication::sharedApplication();
+        QCOMPARE(app, UIApplication::sharedApplication());
+        RecordingDelegate d;
+        app->setDelegate(&d);
+        QCOMPARE(app->applicationState(), UIApplication::NotLaunched);
+
+        // Nothing moves before the launch.
+        app->simulateEnterBackground();
+        QVERIFY(d.calls.isEmpty());
+
+        QSignalSpy memory(app, &UIApplication::memoryWarning);
+        QVERIFY(app->launchWithOptions({{QStringLiteral("k"), 1}}));
+        QCOMPARE(d.launchOptions.value(QStringLiteral("k")).toInt(), 1);
+        QVERIFY(!app->launchWithOptions()); // once only
+        app->simulateBecomeActive();        // already active: nothing
+        app->simulateResignActive();
+        app->simulateResignActive();
+        app->simulateBecomeActive();
+        app->simulateEnterBackground();     // passes through inactive
+        app->simulateResignActive();        // not active: nothing
+        app->simulateEnterForeground();     // back through inactive
+        app->simulateMemoryWarning();
+        app->simulateEnterBackground();
+        app->simulateEnterForeground();
+        app->simulateTerminate();           // resigns first
+        app->simulateTerminate();
+        app->simulateBecomeActive();        // nothing after the end
+
+        const QStringList expected = {
+            "launch", "active",
+            "resign", "active",
+            "resign", "background",
+            "foreground", "active",
+            "memory",
+            "resign", "background", "foreground", "active",
+            "resign", "terminate",
+        };
+        QCOMPARE(d.calls, expected);
+        QCOMPARE(memory.count(), 1);
+        QCOMPARE(app->applicationState(), UIApplication::Terminated);
+        app->setDelegate(nullptr);
+    }
+
+    void openURL_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web page") << "http://www.example.com/" << true;
+        QTest::newRow("secure web page") << "https://itunes.apple.com/app/id1" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.com" << true;
+        QTest::newRow("mail") << "mailto:info@example.com" << true;
+        QTest::newRow("telephone") << "tel:+390212345678" << false;
+        QTest::newRow("message") << "sms:12345" << false;
+        QTest::newRow("store application") << "itms-apps://apps.apple.com/x" << false;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("web without host") << "http:" << false;
+        QTest::newRow("empty mail") << "mailto:" << false;
+        QTest::newRow("no scheme") << "www.example.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void openURL()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opens);
+        UIApplication *app = UIApplication::sharedApplication();
+        UIApplication::setRecordsOpenURLRequests(true);
+        UIApplication::clearRecordedOpenURLRequests();
+        const QUrl u(url);
+        QCOMPARE(app->canOpenURL(u), opens);
+        QCOMPARE(app->openURL(u), opens);
+        // Every request is recorded, refused ones included, and none opened.
+        QCOMPARE(UIApplication::recordedOpenURLRequests(), QList<QUrl>{u});
+    }
+
+    void statusBarFlagsAreKeptAndAnnounced()
+    {
+        UIApplication *app = UIApplication::sharedApplication();
+        QSignalSpy activity(app, &UIApplication::networkActivityIndicatorVisibleChanged);
+        QSignalSpy hidden(app, &UIApplication::statusBarHiddenChanged);
+        app->setNetworkActivityIndicatorVisible(true);
+        app->setNetworkActivityIndicatorVisible(true);
+        QVERIFY(app->isNetworkActivityIndicatorVisible());
+        app->setNetworkActivityIndicatorVisible(false);
+        app->setStatusBarHiddenAnimated(true, true);
+        QVERIFY(app->isStatusBarHidden());
+        QCOMPARE(activity.count(), 2);
+        QCOMPARE(hidden.count(), 1);
+        app->setStatusBarHidden(false);
+    }
+};
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
