@@ -1,5 +1,6 @@
 #include "AnalyticsClient.h"
 
+#include "NSBundle.h"
 #include "PlatformClock.h"
 #include "PlatformHome.h"
 
@@ -12,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 #include <QThread>
 #include <QThreadPool>
 
@@ -58,19 +58,6 @@ QThreadPool *pool()
             qAddPostRoutine(shutDown);
     }
     return s.pool;
-}
-
-// The information file's value for `key`.
-QString infoValue(const QString &key)
-{
-    QString file = qEnvironmentVariable("TAVRELO_INFO");
-    if (file.isEmpty()) {
-        QString bundle = qEnvironmentVariable("TAVRELO_BUNDLE");
-        if (bundle.isEmpty())
-            bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
-        file = bundle + QStringLiteral("/Info.ini");
-    }
-    return QSettings(file, QSettings::IniFormat).value(key).toString();
 }
 
 void appendLine(const QString &path, const QByteArray &line)
@@ -133,7 +120,10 @@ QUrl AnalyticsClient::endpoint()
         if (s.overridden)
             return s.endpointOverride;
     }
-    const QString value = infoValue(QStringLiteral("AnalyticsEndpoint")).trimmed();
+    const QString value = NSBundle::mainBundle()
+                              ->objectForInfoDictionaryKey(QStringLiteral("AnalyticsEndpoint"))
+                              .toString()
+                              .trimmed();
     if (value.isEmpty())
         return {};
     const QUrl url(value);

@@ -1,5 +1,9 @@
 #include "UIApplication.h"
 #include "UIApplicationDelegate.h"
+#include "UIDevice.h"
+#include "NSBundle.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -121,6 +125,39 @@ private slots:
         QCOMPARE(activity.count(), 2);
         QCOMPARE(hidden.count(), 1);
         app->setStatusBarHidden(false);
+    }
+
+    void deviceReadsTheInformationFile_data()
+    {
+        QTest::addColumn<QString>("infoModel");   // empty: not in the file
+        QTest::addColumn<QString>("infoVersion"); // empty: not in the file
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("atLeast3_2");
+        QTest::newRow("phone") << "iPhone3,1" << "4.3" << "iPhone3,1" << "4.3" << true;
+        QTest::newRow("old system") << "iPod4,1" << "3.1.3" << "iPod4,1" << "3.1.3" << false;
+        QTest::newRow("number by number") << "" << "3.10" << "Desktop" << "3.10" << true;
+        QTest::newRow("exactly") << "" << "3.2" << "Desktop" << "3.2" << true;
+        QTest::newRow("defaults") << "" << "" << "Desktop" << "4.0" << true;
+    }
+    void deviceReadsTheInformationFile()
+    {
+        QFETCH(QString, infoModel);
+        QFETCH(QString, infoVersion);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("Info.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (!infoModel.isEmpty())
+            f.write("DeviceModel=\"" + infoModel.toUtf8() + "\"\n");
+        if (!infoVersion.isEmpty())
+            f.write("SystemVersion=" + infoVersion.toUtf8() + "\n");
+        f.close();
+        NSBundle::setInfoFilePath(f.fileName());
+        const UIDevice *device = UIDevice::currentDevice();
+        QTEST(device->model(), "model");
+        QTEST(device->systemVersion(), "version");
+        QTEST(device->systemVersionIsAtLeast(QStringLiteral("3.2")), "atLeast3_2");
+        NSBundle::resetInfoFilePath();
     }
 };
 
