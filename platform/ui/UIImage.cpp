@@ -1,0 +1,178 @@
+#include "UIImage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <memory>
+
+struct UIImage::Data
+{
+    QImage raster;
+    std::shared_ptr<QSvgRenderer> svg;
+    QSizeF points;
+    qreal scale = 1;
+};
+
+namespace {
+
+QHash<QString, UIImage> &namedCache()
+{
+    static QHash<QString, UIImage> cache;
+    return cache;
+}
+
+QString bundleRoot()
+{
+    return QString::fromLocal8Bit(qgetenv("TAVRELO_BUNDLE"));
+}
+
+bool looksLikeSvg(const QByteArray &head)
+{
+    const QByteArray h = head.left(512).trimmed();
+    return h.startsWith("<svg") || (h.startsWith("<?xml") && head.contains("<svg"));
+}
+
+} // namespace
+
+QString UIImage::bundlePathForImageNamed(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return QString();
+    const QString root = bundleRoot();
+    if (root.isEmpty())
+        return QString();
+    const QStringList folders{root + QLatin1String("/images"), root};
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const bool hasExtension = suffix == QLatin1String("png") || suffix == QLatin1String("svg")
+        || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+        || suffix == QLatin1String("gif");
+    QStringList candidates;
+    if (hasExtension) {
+        const QString base = name.left(name.size() - suffix.size() - 1);
+        candidates << base + QLatin1String("@2x.") + suffix << name;
+    } else {
+        for (const char *ext : {"png", "svg", "jpg"}) {
+            candidates << name + QLatin1String("@2x.") + QLatin1String(ext)
+                       << name + QLatin1Char('.') + QLatin1String(ext);
+        }
+    }
+    for (const QString &folder : folders) {
+        for (const QString &c : candidates) {
+            const QString path = folder + QLatin1Char('/') + c;
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    }
+    return QString();
+}
+
+UIImage UIImage::imageNamed(const QString &name)
+{
+    auto &cache = namedCache();
+    const auto it = cache.constFind(name);
+    if (it != cache.constEnd())
+        return *it;
+    const QString path = bundlePathForImageNamed(name);
+    UIImage img = path.isEmpty() ? UIImage() : imageWithContentsOfFile(path);
+    if (!img.isNull())
+        cache.insert(name, img);
+    return img;
+}
+
+void UIImage::clearCache() { namedCache().clear(); }
+
+UIImage UIImage::imageWithContentsOfFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return UIImage();
+    UIImage img = imageWithData(f.readAll());
+    if (img.isNull() || img.isVector())
+        return img;
+    // "name@2x.png" holds two pixels per point.
+    if (QFileInfo(path).completeBaseName().endsWith(QLatin1String("@2x")))
+        return fromQImage(img.d->raster, 2);
+    return img;
+}
+
+UIImage UIImage::imageWithData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return UIImage();
+    if (looksLikeSvg(data)) {
+        auto renderer = std::make_shared<QSvgRenderer>(data);
+        if (!renderer->isValid())
+            return UIImage();
+        auto dd = QSharedPointer<Data>::create();
+        dd->svg = renderer;
+        QSizeF sz = renderer->viewBoxF().size();
+        if (sz.isEmpty())
+            sz = renderer->defaultSize();
+        dd->points = sz;
+        UIImage img;
+        img.d = dd;
+        return img;
+    }
+    QBuffer buf;
+    buf.setData(data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    QImage raster = reader.read();
+    if (raster.isNull())
+        return UIImage();
+    return fromQImage(raster, 1);
+}
+
+UIImage UIImage::fromQImage(const QImage &image, qreal scale)
+{
+    if (image.isNull() || scale <= 0)
+        return UIImage();
+    auto dd = QSharedPointer<Data>::create();
+    dd->raster = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    dd->scale = scale;
+    dd->points = QSizeF(image.width() / scale, image.height() / scale);
+    UIImage img;
+    img.d = dd;
+    return img;
+}
+
+QSizeF UIImage::size() const { return d ? d->points : QSizeF(); }
+qreal UIImage::scale() const { return d ? d->scale : 1; }
+bool UIImage::isVector() const { return d && d->svg; }
+
+void UIImage::drawInRect(QPainter *painter, const QRectF &target, qreal opacity) const
+{
+    if (!d || !painter || target.isEmpty())
+        return;
+    const qreal old = painter->opacity();
+    painter->setOpacity(old * opacity);
+    if (d->svg) {
+        d->svg->render(painter, target);
+    } else {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(target, d->raster);
+    }
+    painter->setOpacity(old);
+}
+
+QImage UIImage::toQImage(qreal scale) const
+{
+    if (!d)
+        return QImage();
+    if (!d->svg && qFuzzyCompare(scale, d->scale))
+        return d->raster;
+    const QSize px(qMax(1, int(std::ceil(d->points.width() * scale))),
+                   qMax(1, int(std::ceil(d->points.height() * scale))));
+    QImage out(px, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    drawInRect(&p, QRectF(QPointF(0, 0), QSizeF(px)));
+    return out;
+}
