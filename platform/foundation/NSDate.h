@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 
 // A moment in time, as seconds since 1 January 1970 (UTC). A value type; a
 // default-made NSDate is "nil" (isNull()), which the screens use for "never".
@@ -28,3 +29,6 @@ private:
     double m_seconds = 0;
     bool m_null = true;
 };
+
+// NSDate values travel in QVariants (file attributes, user info).
+Q_DECLARE_METATYPE(NSDate)
