@@ -1,5 +1,7 @@
 #include "UIImage.h"
 
+#include "NSBundle.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -28,11 +30,6 @@ QHash<QString, UIImage> &namedCache()
     return cache;
 }
 
-QString bundleRoot()
-{
-    return QString::fromLocal8Bit(qgetenv("TAVRELO_BUNDLE"));
-}
-
 bool looksLikeSvg(const QByteArray &head)
 {
     const QByteArray h = head.left(512).trimmed();
@@ -43,34 +40,21 @@ bool looksLikeSvg(const QByteArray &head)
 
 QString UIImage::bundlePathForImageNamed(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    if (name.isEmpty())
         return QString();
-    const QString root = bundleRoot();
-    if (root.isEmpty())
-        return QString();
-    const QStringList folders{root + QLatin1String("/images"), root};
+    const NSBundle *bundle = NSBundle::mainBundle();
+    // A picture drawn at twice the pixels wins over the plain one.
     const QString suffix = QFileInfo(name).suffix().toLower();
-    const bool hasExtension = suffix == QLatin1String("png") || suffix == QLatin1String("svg")
-        || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-        || suffix == QLatin1String("gif");
-    QStringList candidates;
-    if (hasExtension) {
-        const QString base = name.left(name.size() - suffix.size() - 1);
-        candidates << base + QLatin1String("@2x.") + suffix << name;
-    } else {
-        for (const char *ext : {"png", "svg", "jpg"}) {
-            candidates << name + QLatin1String("@2x.") + QLatin1String(ext)
-                       << name + QLatin1Char('.') + QLatin1String(ext);
-        }
-    }
-    for (const QString &folder : folders) {
-        for (const QString &c : candidates) {
-            const QString path = folder + QLatin1Char('/') + c;
-            if (QFileInfo(path).isFile())
-                return path;
-        }
-    }
-    return QString();
+    const bool hasExtension = suffix == QLatin1String("png") || suffix == QLatin1String("svg");
+    const QString base = hasExtension ? name.left(name.size() - suffix.size() - 1) : name;
+    const QString doubled = hasExtension ? base + QLatin1String("@2x.") + suffix
+                                         : base + QLatin1String("@2x");
+    QString path = bundle->pathForImageNamed(doubled);
+    if (path.isEmpty())
+        path = bundle->pathForImageNamed(name);
+    if (path.isEmpty() && !hasExtension)
+        path = bundle->pathForResourceOfType(name, QStringLiteral("jpg"));
+    return path;
 }
 
 UIImage UIImage::imageNamed(const QString &name)

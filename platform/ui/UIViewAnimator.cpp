@@ -266,17 +266,30 @@ void UIViewAnimator::tick()
         if (!s_running.contains(r))
             continue; // ended by a callback of an earlier one
         bool ended = false;
-        step(*r, now, ended);
+        bool finished = true;
+        step(*r, now, ended, finished);
         if (ended)
-            finish(r, true);
+            finish(r, finished);
     }
     if (!s_running.isEmpty())
         ensureTicking();
 }
 
-void UIViewAnimator::step(Running &r, double now, bool &ended)
+void UIViewAnimator::step(Running &r, double now, bool &ended, bool &finished)
 {
     const Block &b = r.block;
+    // Every property it moved was taken over by another change: it ends
+    // now, unfinished.
+    if (!b.records.isEmpty() && b.transition == UIViewAnimationTransitionNone) {
+        bool any = false;
+        for (const Record &rec : b.records)
+            any = any || (rec.view && rec.mask);
+        if (!any) {
+            ended = true;
+            finished = false;
+            return;
+        }
+    }
     if (now < r.start)
         return;
     if (!r.started) {

@@ -82,7 +82,7 @@ private:
     };
     static void tick();
     static void ensureTicking();
-    static void step(Running &r, double now, bool &ended);
+    static void step(Running &r, double now, bool &ended, bool &finished);
     static void finish(std::shared_ptr<Running> r, bool finished);
     static void tellStop(const Block &b, bool finished);
     static void tellStart(const Block &b);
