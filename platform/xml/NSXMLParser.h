@@ -14,6 +14,9 @@
 // single entity beyond a few thousand characters, and no more than a fixed
 // budget beyond the document's own size altogether), so an entity bomb stops
 // the parse with EntityExpansionLimit; external entities are never fetched.
+//
+// The parser must outlive its parse(): a delegate stops it with
+// abortParsing(), never by destroying it from a callback.
 class NSXMLParser
 {
 public:

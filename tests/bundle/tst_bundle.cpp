@@ -95,6 +95,19 @@ private slots:
         QCOMPARE(NSBundle::mainBundle()->bundlePath(), QDir(m_bundle).absolutePath());
     }
 
+    void bundleFolderBesideTheProgramsFolder()
+    {
+        // Without the environment: the build's resources/, next to bin/.
+        const QByteArray env = qgetenv("TAVRELO_BUNDLE");
+        qunsetenv("TAVRELO_BUNDLE");
+        const QString path = NSBundle::mainBundle()->bundlePath();
+        qputenv("TAVRELO_BUNDLE", env);
+        QCOMPARE(QFileInfo(path).canonicalFilePath(),
+            QFileInfo(QString::fromLocal8Bit(env)).canonicalFilePath());
+        QVERIFY(!QFileInfo(path).fileName().isEmpty());
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("resources"));
+    }
+
     void resourceLookup_data()
     {
         QTest::addColumn<QString>("name");
