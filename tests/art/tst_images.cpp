@@ -140,20 +140,21 @@ void TestImages::namedImages_data()
     for (const char *table : { "weather-codes.tsv", "weather-flags.tsv" })
         for (const CodeRow &r : readTable(table))
             names << r.image << r.bigImage;
-    names << "home" << "preferiti" << "search" << "geoloc" << "altro" // tabs
-          << "citta" << "ombrellone" << "mare" << "surf" << "snow" << "autostrada" // types
-          << "tratto" << "casello" << "webcam" << "realtime"
-          << "italia" << "world2" // search categories
-          << "headerNormal" << "headerSelected" << "headerNormal_small"
-          << "headerSelected_small" << "cartelloAutostrada" << "webcamBig" << "realtimeBig"
-          << "preferitiGray" << "Fumetto" << "mainViewBG" << "bannerBG"
-          << "clock1" << "clock3" << "clock1_rib.png" << "previsioniRowBackground"
-          << "sfondoPrevisioni" << "sfondoDettaglio" << "pulsanteDettaglio" << "orologio"
-          << "buttonBG" << "termometro" << "snowBig" << "impianti" << "icoSole" << "icoLuna"
-          << "riga" << "brokenImage" << "poster" << "bottoneVideo.png" << "trafficoDefault"
-          << "vento_debole" << "vento_moderato" << "vento_forte" << "vento_burrasca"
-          << "mare_calmo" << "mare_poco_mosso" << "mare_mosso" << "mare_molto_mosso"
-          << "mare_agitato";
+    // Tabs, location types, search categories, then the pictures of the screens.
+    names << QStringList { "home", "preferiti", "search", "geoloc", "altro" }
+          << QStringList { "citta", "ombrellone", "mare", "surf", "snow", "autostrada", "tratto",
+                 "casello", "webcam", "realtime" }
+          << QStringList { "italia", "world2" }
+          << QStringList { "headerNormal", "headerSelected", "headerNormal_small",
+                 "headerSelected_small", "cartelloAutostrada", "webcamBig", "realtimeBig",
+                 "preferitiGray", "Fumetto", "mainViewBG", "bannerBG", "clock1", "clock3",
+                 "clock1_rib.png", "previsioniRowBackground", "sfondoPrevisioni", "sfondoDettaglio",
+                 "pulsanteDettaglio", "orologio", "buttonBG", "termometro", "snowBig", "impianti",
+                 "icoSole", "icoLuna", "riga", "brokenImage", "poster", "bottoneVideo.png",
+                 "trafficoDefault" }
+          << QStringList { "vento_debole", "vento_moderato", "vento_forte", "vento_burrasca",
+                 "mare_calmo", "mare_poco_mosso", "mare_mosso", "mare_molto_mosso",
+                 "mare_agitato" };
     names.removeDuplicates();
     for (const QString &n : std::as_const(names))
         QTest::newRow(qPrintable(n)) << n;

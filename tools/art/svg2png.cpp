@@ -72,7 +72,7 @@ static bool sheet(const QString &out, const QString &dir)
         p.drawImage(x + (cell - im.width()) / 2, y + (cell - im.height()) / 2, im);
         p.setPen(Qt::white);
         p.drawText(QRect(x, y + cell - 2, cell, label), Qt::AlignCenter,
-                   QFileInfo(files[i]).completeBaseName());
+            QFileInfo(files[i]).completeBaseName());
     }
     p.end();
     return img.save(out);
@@ -100,7 +100,8 @@ int main(int argc, char **argv)
     }
     if (a.size() == 4 && a[1] == "--sheet")
         return sheet(a[2], a[3]) ? 0 : 1;
-    std::fprintf(stderr, "usage: tavrelo_svg2png IN.svg OUT.png W H | --manifest FILE | "
-                         "--sheet OUT.png DIR\n");
+    std::fprintf(stderr,
+        "usage: tavrelo_svg2png IN.svg OUT.png W H | --manifest FILE | "
+        "--sheet OUT.png DIR\n");
     return 2;
 }
