@@ -62,7 +62,7 @@ QString FormEncoding::decode(const QString &encoded)
         if (c == '+') {
             bytes.append(' ');
         } else if (c == '%' && i + 2 < in.size() && hexValue(in.at(i + 1)) >= 0
-                   && hexValue(in.at(i + 2)) >= 0) {
+            && hexValue(in.at(i + 2)) >= 0) {
             bytes.append(char(hexValue(in.at(i + 1)) * 16 + hexValue(in.at(i + 2))));
             i += 2;
         } else {

@@ -14,6 +14,7 @@ struct NamedEntity
 
 // The character entities of HTML 4 (and "apos"), the set that web pages and
 // feeds use in practice.
+// clang-format off
 const NamedEntity kEntities[] = {
     {"AElig", 0xC6}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Agrave", 0xC0}, {"Alpha", 0x391},
     {"Aring", 0xC5}, {"Atilde", 0xC3}, {"Auml", 0xC4}, {"Beta", 0x392}, {"Ccedil", 0xC7},
@@ -67,6 +68,7 @@ const NamedEntity kEntities[] = {
     {"weierp", 0x2118}, {"xi", 0x3BE}, {"yacute", 0xFD}, {"yen", 0xA5}, {"yuml", 0xFF},
     {"zeta", 0x3B6}, {"zwj", 0x200D}, {"zwnj", 0x200C},
 };
+// clang-format on
 
 const QHash<QString, char32_t> &entityTable()
 {
@@ -83,11 +85,10 @@ const QHash<QString, char32_t> &entityTable()
 // codes hold the typographic quotes, dashes and the euro sign.
 char32_t windows1252(char32_t code)
 {
-    static const char16_t c1[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-        0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    static const char16_t c1[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019,
+        0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD,
+        0x017E, 0x0178 };
     if (code >= 0x80 && code <= 0x9F)
         return c1[code - 0x80];
     return code;
@@ -107,10 +108,10 @@ bool isAsciiLetter(QChar c)
 // the like are skipped up to their end tag.
 bool isHiddenRawText(const QString &tag)
 {
-    static const QStringList names = {
-        QStringLiteral("script"),  QStringLiteral("style"),    QStringLiteral("title"),
-        QStringLiteral("xmp"),     QStringLiteral("iframe"),   QStringLiteral("noembed"),
-        QStringLiteral("noframes"), QStringLiteral("noscript"), QStringLiteral("template")};
+    static const QStringList names
+        = { QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("title"),
+              QStringLiteral("xmp"), QStringLiteral("iframe"), QStringLiteral("noembed"),
+              QStringLiteral("noframes"), QStringLiteral("noscript"), QStringLiteral("template") };
     return names.contains(tag);
 }
 
@@ -118,21 +119,20 @@ bool isHiddenRawText(const QString &tag)
 // 2 for a paragraph or heading (an empty line), 1 for other blocks.
 int breakAround(const QString &tag)
 {
-    static const QStringList paragraphs = {
-        QStringLiteral("p"),  QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"),
-        QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6")};
-    static const QStringList blocks = {
-        QStringLiteral("address"), QStringLiteral("article"),    QStringLiteral("aside"),
-        QStringLiteral("blockquote"), QStringLiteral("caption"), QStringLiteral("center"),
-        QStringLiteral("dd"),      QStringLiteral("details"),    QStringLiteral("dialog"),
-        QStringLiteral("dir"),     QStringLiteral("div"),        QStringLiteral("dl"),
-        QStringLiteral("dt"),      QStringLiteral("fieldset"),   QStringLiteral("figcaption"),
-        QStringLiteral("figure"),  QStringLiteral("footer"),     QStringLiteral("form"),
-        QStringLiteral("header"),  QStringLiteral("hr"),         QStringLiteral("li"),
-        QStringLiteral("main"),    QStringLiteral("menu"),       QStringLiteral("nav"),
-        QStringLiteral("ol"),      QStringLiteral("pre"),        QStringLiteral("section"),
-        QStringLiteral("summary"), QStringLiteral("table"),      QStringLiteral("tr"),
-        QStringLiteral("ul")};
+    static const QStringList paragraphs
+        = { QStringLiteral("p"), QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"),
+              QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6") };
+    static const QStringList blocks = { QStringLiteral("address"), QStringLiteral("article"),
+        QStringLiteral("aside"), QStringLiteral("blockquote"), QStringLiteral("caption"),
+        QStringLiteral("center"), QStringLiteral("dd"), QStringLiteral("details"),
+        QStringLiteral("dialog"), QStringLiteral("dir"), QStringLiteral("div"),
+        QStringLiteral("dl"), QStringLiteral("dt"), QStringLiteral("fieldset"),
+        QStringLiteral("figcaption"), QStringLiteral("figure"), QStringLiteral("footer"),
+        QStringLiteral("form"), QStringLiteral("header"), QStringLiteral("hr"),
+        QStringLiteral("li"), QStringLiteral("main"), QStringLiteral("menu"), QStringLiteral("nav"),
+        QStringLiteral("ol"), QStringLiteral("pre"), QStringLiteral("section"),
+        QStringLiteral("summary"), QStringLiteral("table"), QStringLiteral("tr"),
+        QStringLiteral("ul") };
     if (paragraphs.contains(tag))
         return 2;
     if (blocks.contains(tag))
@@ -171,7 +171,7 @@ public:
         if (m_space && !m_out.isEmpty() && !m_out.endsWith(u'\n'))
             m_out.append(u' ');
         m_space = false;
-        const char32_t cp[1] = {code};
+        const char32_t cp[1] = { code };
         m_out.append(QString::fromUcs4(cp, 1));
     }
     void space() { m_space = true; }

@@ -1,9 +1,10 @@
 #include "NSError.h"
 
 NSError::NSError(const QString &domain, int code, const QVariantMap &userInfo)
-    : m_domain(domain), m_code(code), m_userInfo(userInfo)
-{
-}
+    : m_domain(domain)
+    , m_code(code)
+    , m_userInfo(userInfo)
+{ }
 
 QString NSError::localizedDescription() const
 {

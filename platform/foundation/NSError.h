@@ -30,8 +30,8 @@ class NSError
 public:
     NSError() = default;
     NSError(const QString &domain, int code, const QVariantMap &userInfo = {});
-    static NSError errorWithDomainCodeUserInfo(const QString &domain, int code,
-                                               const QVariantMap &userInfo)
+    static NSError errorWithDomainCodeUserInfo(
+        const QString &domain, int code, const QVariantMap &userInfo)
     {
         return NSError(domain, code, userInfo);
     }

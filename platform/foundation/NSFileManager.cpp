@@ -54,7 +54,7 @@ bool fail(NSError *error, int code, const QString &path, const QString &descript
 {
     if (error) {
         *error = NSError(NSCocoaErrorDomain, code,
-                         {{NSLocalizedDescriptionKey, description}, {NSFilePathErrorKey, path}});
+            { { NSLocalizedDescriptionKey, description }, { NSFilePathErrorKey, path } });
     }
     return false;
 }
@@ -167,7 +167,8 @@ NSDate dateFromVariant(const QVariant &v, bool *ok)
         return d;
     }
     if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid())
-        return NSDate::dateWithTimeIntervalSince1970(double(v.toDateTime().toMSecsSinceEpoch()) / 1000.0);
+        return NSDate::dateWithTimeIntervalSince1970(
+            double(v.toDateTime().toMSecsSinceEpoch()) / 1000.0);
     *ok = false;
     return NSDate();
 }
@@ -200,24 +201,25 @@ bool NSFileManager::fileExistsAtPathIsDirectory(const QString &path, bool *isDir
     return !path.isEmpty() && info.exists();
 }
 
-bool NSFileManager::copyItemAtPathToPathError(const QString &src, const QString &dst, NSError *error)
+bool NSFileManager::copyItemAtPathToPathError(
+    const QString &src, const QString &dst, NSError *error)
 {
     if (!exists(src)) {
         return fail(error, NSFileReadNoSuchFileError, src,
-                    QStringLiteral("The file \"%1\" couldn't be opened because there is no such file.")
-                        .arg(nameOf(src)));
+            QStringLiteral("The file \"%1\" couldn't be opened because there is no such file.")
+                .arg(nameOf(src)));
     }
     if (exists(dst)) {
         return fail(error, NSFileWriteFileExistsError, dst,
-                    QStringLiteral("\"%1\" couldn't be copied to \"%2\" because an item with that "
-                                   "name already exists.")
-                        .arg(nameOf(src), nameOf(dst)));
+            QStringLiteral("\"%1\" couldn't be copied to \"%2\" because an item with that "
+                           "name already exists.")
+                .arg(nameOf(src), nameOf(dst)));
     }
     if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir()) {
         return fail(error, NSFileNoSuchFileError, dst,
-                    QStringLiteral("\"%1\" couldn't be copied to \"%2\" because the folder \"%3\" "
-                                   "doesn't exist.")
-                        .arg(nameOf(src), nameOf(dst), nameOf(QFileInfo(dst).absolutePath())));
+            QStringLiteral("\"%1\" couldn't be copied to \"%2\" because the folder \"%3\" "
+                           "doesn't exist.")
+                .arg(nameOf(src), nameOf(dst), nameOf(QFileInfo(dst).absolutePath())));
     }
     QString reason;
     if (injected(Operation::Copy, src) || injected(Operation::Copy, dst))
@@ -225,22 +227,23 @@ bool NSFileManager::copyItemAtPathToPathError(const QString &src, const QString 
     else if (copyTree(src, dst, &reason))
         return true;
     return fail(error, NSFileWriteUnknownError, dst,
-                QStringLiteral("\"%1\" couldn't be copied to \"%2\" (%3).")
-                    .arg(nameOf(src), nameOf(dst), reason));
+        QStringLiteral("\"%1\" couldn't be copied to \"%2\" (%3).")
+            .arg(nameOf(src), nameOf(dst), reason));
 }
 
-bool NSFileManager::moveItemAtPathToPathError(const QString &src, const QString &dst, NSError *error)
+bool NSFileManager::moveItemAtPathToPathError(
+    const QString &src, const QString &dst, NSError *error)
 {
     if (!exists(src)) {
         return fail(error, NSFileNoSuchFileError, src,
-                    QStringLiteral("\"%1\" couldn't be moved because there is no such file.")
-                        .arg(nameOf(src)));
+            QStringLiteral("\"%1\" couldn't be moved because there is no such file.")
+                .arg(nameOf(src)));
     }
     if (exists(dst)) {
         return fail(error, NSFileWriteFileExistsError, dst,
-                    QStringLiteral("\"%1\" couldn't be moved to \"%2\" because an item with that "
-                                   "name already exists.")
-                        .arg(nameOf(src), nameOf(dst)));
+            QStringLiteral("\"%1\" couldn't be moved to \"%2\" because an item with that "
+                           "name already exists.")
+                .arg(nameOf(src), nameOf(dst)));
     }
     QString reason;
     if (injected(Operation::Move, src) || injected(Operation::Move, dst)) {
@@ -256,28 +259,29 @@ bool NSFileManager::moveItemAtPathToPathError(const QString &src, const QString 
         reason = file.errorString();
     }
     return fail(error, NSFileWriteUnknownError, src,
-                QStringLiteral("\"%1\" couldn't be moved to \"%2\" (%3).")
-                    .arg(nameOf(src), nameOf(dst), reason));
+        QStringLiteral("\"%1\" couldn't be moved to \"%2\" (%3).")
+            .arg(nameOf(src), nameOf(dst), reason));
 }
 
-bool NSFileManager::replaceItemAtPathWithItemAtPathError(const QString &dst, const QString &src,
-                                                         NSError *error)
+bool NSFileManager::replaceItemAtPathWithItemAtPathError(
+    const QString &dst, const QString &src, NSError *error)
 {
     if (!exists(src)) {
         return fail(error, NSFileNoSuchFileError, src,
-                    QStringLiteral("\"%1\" couldn't be moved because there is no such file.")
-                        .arg(nameOf(src)));
+            QStringLiteral("\"%1\" couldn't be moved because there is no such file.")
+                .arg(nameOf(src)));
     }
     QString reason;
     if (injected(Operation::Replace, src) || injected(Operation::Replace, dst)) {
         reason = QStringLiteral("the file system refused it");
-    } else if (::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0) {
+    } else if (::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData())
+        == 0) {
         return true;
     } else {
         reason = QString::fromLocal8Bit(std::strerror(errno));
     }
     return fail(error, NSFileWriteUnknownError, dst,
-                QStringLiteral("\"%1\" couldn't be replaced (%2).").arg(nameOf(dst), reason));
+        QStringLiteral("\"%1\" couldn't be replaced (%2).").arg(nameOf(dst), reason));
 }
 
 bool NSFileManager::removeItemAtPathError(const QString &path, NSError *error)
@@ -285,8 +289,8 @@ bool NSFileManager::removeItemAtPathError(const QString &path, NSError *error)
     struct stat st;
     if (!lstatPath(path, &st)) {
         return fail(error, NSFileNoSuchFileError, path,
-                    QStringLiteral("\"%1\" couldn't be removed because it doesn't exist.")
-                        .arg(nameOf(path)));
+            QStringLiteral("\"%1\" couldn't be removed because it doesn't exist.")
+                .arg(nameOf(path)));
     }
     bool ok = false;
     errno = 0;
@@ -298,9 +302,9 @@ bool NSFileManager::removeItemAtPathError(const QString &path, NSError *error)
         ok = ::unlink(QFile::encodeName(path).constData()) == 0;
     if (ok)
         return true;
-    return fail(error, errno == EACCES || errno == EPERM ? NSFileWriteNoPermissionError
-                                                         : NSFileWriteUnknownError,
-                path, QStringLiteral("\"%1\" couldn't be removed.").arg(nameOf(path)));
+    return fail(error,
+        errno == EACCES || errno == EPERM ? NSFileWriteNoPermissionError : NSFileWriteUnknownError,
+        path, QStringLiteral("\"%1\" couldn't be removed.").arg(nameOf(path)));
 }
 
 bool NSFileManager::createDirectoryAtPathWithIntermediateDirectoriesAttributesError(
@@ -311,23 +315,23 @@ bool NSFileManager::createDirectoryAtPathWithIntermediateDirectoriesAttributesEr
         if (createIntermediates && info.isDir())
             return attributes.isEmpty() || setAttributesOfItemAtPathError(attributes, path, error);
         return fail(error, NSFileWriteFileExistsError, path,
-                    QStringLiteral("The folder \"%1\" couldn't be created because an item with the "
-                                   "same name already exists.")
-                        .arg(nameOf(path)));
+            QStringLiteral("The folder \"%1\" couldn't be created because an item with the "
+                           "same name already exists.")
+                .arg(nameOf(path)));
     }
     const QString parent = info.absolutePath();
     if (!createIntermediates && !QFileInfo(parent).isDir()) {
         return fail(error, NSFileNoSuchFileError, path,
-                    QStringLiteral("The folder \"%1\" couldn't be created because the folder \"%2\" "
-                                   "doesn't exist.")
-                        .arg(nameOf(path), nameOf(parent)));
+            QStringLiteral("The folder \"%1\" couldn't be created because the folder \"%2\" "
+                           "doesn't exist.")
+                .arg(nameOf(path), nameOf(parent)));
     }
     bool ok = false;
     if (!injected(Operation::CreateDirectory, path))
         ok = createIntermediates ? QDir().mkpath(path) : QDir().mkdir(path);
     if (!ok) {
         return fail(error, NSFileWriteUnknownError, path,
-                    QStringLiteral("The folder \"%1\" couldn't be created.").arg(nameOf(path)));
+            QStringLiteral("The folder \"%1\" couldn't be created.").arg(nameOf(path)));
     }
     return attributes.isEmpty() || setAttributesOfItemAtPathError(attributes, path, error);
 }
@@ -337,16 +341,17 @@ QVariantMap NSFileManager::attributesOfItemAtPathError(const QString &path, NSEr
     struct stat st;
     if (injected(Operation::ReadAttributes, path)) {
         fail(error, NSFileReadUnknownError, path,
-             QStringLiteral("The attributes of \"%1\" couldn't be read.").arg(nameOf(path)));
+            QStringLiteral("The attributes of \"%1\" couldn't be read.").arg(nameOf(path)));
         return {};
     }
     if (!lstatPath(path, &st)) {
         const bool missing = isNoSuchFile(errno);
         fail(error, missing ? NSFileReadNoSuchFileError : NSFileReadUnknownError, path,
-             missing ? QStringLiteral("The file \"%1\" couldn't be opened because there is no such "
-                                      "file.")
-                           .arg(nameOf(path))
-                     : QStringLiteral("The attributes of \"%1\" couldn't be read.").arg(nameOf(path)));
+            missing
+                ? QStringLiteral("The file \"%1\" couldn't be opened because there is no such "
+                                 "file.")
+                      .arg(nameOf(path))
+                : QStringLiteral("The attributes of \"%1\" couldn't be read.").arg(nameOf(path)));
         return {};
     }
     QString type = NSFileTypeUnknown;
@@ -357,26 +362,26 @@ QVariantMap NSFileManager::attributesOfItemAtPathError(const QString &path, NSEr
     else if (S_ISLNK(st.st_mode))
         type = NSFileTypeSymbolicLink;
     return {
-        {NSFileType, type},
-        {NSFileSize, qint64(st.st_size)},
-        {NSFileModificationDate,
-         QVariant::fromValue(NSDate::dateWithTimeIntervalSince1970(modificationTime(st)))},
-        {NSFilePosixPermissions, int(st.st_mode & 07777)},
+        { NSFileType, type },
+        { NSFileSize, qint64(st.st_size) },
+        { NSFileModificationDate,
+            QVariant::fromValue(NSDate::dateWithTimeIntervalSince1970(modificationTime(st))) },
+        { NSFilePosixPermissions, int(st.st_mode & 07777) },
     };
 }
 
-bool NSFileManager::setAttributesOfItemAtPathError(const QVariantMap &attributes,
-                                                   const QString &path, NSError *error)
+bool NSFileManager::setAttributesOfItemAtPathError(
+    const QVariantMap &attributes, const QString &path, NSError *error)
 {
     const auto refused = [&] {
         return fail(error, NSFileWriteUnknownError, path,
-                    QStringLiteral("The attributes of \"%1\" couldn't be changed.").arg(nameOf(path)));
+            QStringLiteral("The attributes of \"%1\" couldn't be changed.").arg(nameOf(path)));
     };
     if (!exists(path)) {
         return fail(error, NSFileNoSuchFileError, path,
-                    QStringLiteral("The attributes of \"%1\" couldn't be changed because there is "
-                                   "no such file.")
-                        .arg(nameOf(path)));
+            QStringLiteral("The attributes of \"%1\" couldn't be changed because there is "
+                           "no such file.")
+                .arg(nameOf(path)));
     }
     if (injected(Operation::SetAttributes, path))
         return refused();
@@ -394,11 +399,11 @@ bool NSFileManager::setAttributesOfItemAtPathError(const QVariantMap &attributes
     return true;
 }
 
-bool NSFileManager::setModificationDateOfItemAtPath(const QString &path, const NSDate &date,
-                                                    NSError *error)
+bool NSFileManager::setModificationDateOfItemAtPath(
+    const QString &path, const NSDate &date, NSError *error)
 {
-    return setAttributesOfItemAtPathError({{NSFileModificationDate, QVariant::fromValue(date)}},
-                                          path, error);
+    return setAttributesOfItemAtPathError(
+        { { NSFileModificationDate, QVariant::fromValue(date) } }, path, error);
 }
 
 NSDate NSFileManager::fileModificationDate(const QVariantMap &attributes)
@@ -415,19 +420,18 @@ QStringList NSFileManager::contentsOfDirectoryAtPathError(const QString &path, N
 {
     if (injected(Operation::ListDirectory, path) || !QFileInfo(path).isDir()) {
         fail(error, NSFileReadNoSuchFileError, path,
-             QStringLiteral("The folder \"%1\" couldn't be opened.").arg(nameOf(path)));
+            QStringLiteral("The folder \"%1\" couldn't be opened.").arg(nameOf(path)));
         return {};
     }
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                    | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QStringList NSFileManager::subpathsOfDirectoryAtPathError(const QString &path, NSError *error) const
 {
     if (injected(Operation::ListDirectory, path) || !QFileInfo(path).isDir()) {
         fail(error, NSFileReadNoSuchFileError, path,
-             QStringLiteral("The folder \"%1\" couldn't be opened.").arg(nameOf(path)));
+            QStringLiteral("The folder \"%1\" couldn't be opened.").arg(nameOf(path)));
         return {};
     }
     QStringList out;
@@ -460,14 +464,12 @@ QByteArray NSFileManager::contentsAtPath(const QString &path) const
     return data;
 }
 
-bool NSFileManager::createFileAtPathContentsAttributes(const QString &path,
-                                                       const QByteArray &contents,
-                                                       const QVariantMap &attributes,
-                                                       NSError *error)
+bool NSFileManager::createFileAtPathContentsAttributes(
+    const QString &path, const QByteArray &contents, const QVariantMap &attributes, NSError *error)
 {
     const auto refused = [&](const QString &reason) {
         return fail(error, NSFileWriteUnknownError, path,
-                    QStringLiteral("The file \"%1\" couldn't be saved (%2).").arg(nameOf(path), reason));
+            QStringLiteral("The file \"%1\" couldn't be saved (%2).").arg(nameOf(path), reason));
     };
     if (injected(Operation::CreateFile, path))
         return refused(QStringLiteral("the file system refused it"));

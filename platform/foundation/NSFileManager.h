@@ -12,8 +12,8 @@
 
 // Keys and values of file attributes.
 inline const QString NSFileModificationDate = QStringLiteral("NSFileModificationDate"); // NSDate
-inline const QString NSFileSize = QStringLiteral("NSFileSize");                         // qint64
-inline const QString NSFileType = QStringLiteral("NSFileType");                         // text below
+inline const QString NSFileSize = QStringLiteral("NSFileSize"); // qint64
+inline const QString NSFileType = QStringLiteral("NSFileType"); // text below
 inline const QString NSFilePosixPermissions = QStringLiteral("NSFilePosixPermissions"); // int
 inline const QString NSFileTypeRegular = QStringLiteral("NSFileTypeRegular");
 inline const QString NSFileTypeDirectory = QStringLiteral("NSFileTypeDirectory");
@@ -33,13 +33,13 @@ class NSFileManager
 {
 public:
     enum class Operation {
-        Copy,            // asked for the source and for the destination
-        Move,            // likewise
-        Replace,         // likewise
+        Copy, // asked for the source and for the destination
+        Move, // likewise
+        Replace, // likewise
         Remove,
         CreateDirectory,
         CreateFile,
-        Read,            // contentsAtPath
+        Read, // contentsAtPath
         ReadAttributes,
         SetAttributes,
         ListDirectory,
@@ -59,33 +59,34 @@ public:
     // dates. Fails when the destination exists (nothing is overwritten), when
     // the source is missing or when the destination's folder is missing. A file
     // appears at the destination complete or not at all.
-    bool copyItemAtPathToPathError(const QString &src, const QString &dst, NSError *error = nullptr);
+    bool copyItemAtPathToPathError(
+        const QString &src, const QString &dst, NSError *error = nullptr);
     // Moves (renames) an item; fails when the destination exists.
-    bool moveItemAtPathToPathError(const QString &src, const QString &dst, NSError *error = nullptr);
+    bool moveItemAtPathToPathError(
+        const QString &src, const QString &dst, NSError *error = nullptr);
     // Puts the item at `src` in the place of the one at `dst` in one atomic
     // step: `dst` then holds the new item and `src` is gone. When `dst` does
     // not exist this is a move.
-    bool replaceItemAtPathWithItemAtPathError(const QString &dst, const QString &src,
-                                              NSError *error = nullptr);
+    bool replaceItemAtPathWithItemAtPathError(
+        const QString &dst, const QString &src, NSError *error = nullptr);
     // Removes a file, a link or a folder with everything in it. Removing a
     // missing item is an error (NSFileNoSuchFileError).
     bool removeItemAtPathError(const QString &path, NSError *error = nullptr);
     // Without intermediates the parent must exist and the folder must not;
     // with them an existing folder is success. Attributes as in
     // setAttributesOfItemAtPathError.
-    bool createDirectoryAtPathWithIntermediateDirectoriesAttributesError(
-        const QString &path, bool createIntermediates, const QVariantMap &attributes = {},
-        NSError *error = nullptr);
+    bool createDirectoryAtPathWithIntermediateDirectoriesAttributesError(const QString &path,
+        bool createIntermediates, const QVariantMap &attributes = {}, NSError *error = nullptr);
 
     // NSFileType, NSFileSize, NSFileModificationDate (NSDate) and
     // NSFilePosixPermissions of the item itself; empty when it is missing.
     QVariantMap attributesOfItemAtPathError(const QString &path, NSError *error = nullptr) const;
     // Sets NSFileModificationDate (NSDate or QDateTime) and
     // NSFilePosixPermissions; other keys are ignored.
-    bool setAttributesOfItemAtPathError(const QVariantMap &attributes, const QString &path,
-                                        NSError *error = nullptr);
-    bool setModificationDateOfItemAtPath(const QString &path, const NSDate &date,
-                                         NSError *error = nullptr);
+    bool setAttributesOfItemAtPathError(
+        const QVariantMap &attributes, const QString &path, NSError *error = nullptr);
+    bool setModificationDateOfItemAtPath(
+        const QString &path, const NSDate &date, NSError *error = nullptr);
     static NSDate fileModificationDate(const QVariantMap &attributes);
     static qint64 fileSize(const QVariantMap &attributes);
 
@@ -102,8 +103,7 @@ public:
     // old contents or the new, never a mix. The folder must exist. Attributes
     // as in setAttributesOfItemAtPathError.
     bool createFileAtPathContentsAttributes(const QString &path, const QByteArray &contents,
-                                            const QVariantMap &attributes = {},
-                                            NSError *error = nullptr);
+        const QVariantMap &attributes = {}, NSError *error = nullptr);
 
 private:
     NSFileManager() = default;

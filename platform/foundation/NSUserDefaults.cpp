@@ -57,8 +57,8 @@ NSUserDefaults *NSUserDefaults::standardUserDefaults()
     QMutexLocker lock(&sharedMutex());
     auto &instance = sharedInstance();
     if (!instance)
-        instance = std::make_unique<NSUserDefaults>(PlatformHome::preferencesPath()
-                                                    + QStringLiteral("/UserDefaults.json"));
+        instance = std::make_unique<NSUserDefaults>(
+            PlatformHome::preferencesPath() + QStringLiteral("/UserDefaults.json"));
     return instance.get();
 }
 
@@ -68,7 +68,8 @@ void NSUserDefaults::resetStandardUserDefaults()
     sharedInstance().reset();
 }
 
-NSUserDefaults::NSUserDefaults(const QString &filePath) : m_path(filePath)
+NSUserDefaults::NSUserDefaults(const QString &filePath)
+    : m_path(filePath)
 {
     load();
 }
@@ -100,7 +101,8 @@ bool NSUserDefaults::writeLocked()
         m_dirty = true;
         return false;
     }
-    file.write(QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented));
+    file.write(
+        QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented));
     m_dirty = !file.commit();
     return !m_dirty;
 }

@@ -34,8 +34,8 @@ QString NumberFormat::printfF(double value, int precision)
     // to_chars writes what printf writes in the C locale (exact decimal value,
     // ties to even, the sign of negative zero kept) and never reads the locale.
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, precision);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     if (result.ec != std::errc())
         return QString::number(value, 'f', precision); // beyond the buffer: not in practice
     return QString::fromLatin1(buffer, result.ptr - buffer);

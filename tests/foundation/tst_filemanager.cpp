@@ -37,7 +37,7 @@ private:
         QCOMPARE(error.code(), code);
         QCOMPARE(error.filePath(), failingPath);
         QVERIFY2(error.localizedDescription().contains(QFileInfo(failingPath).fileName()),
-                 qPrintable(error.localizedDescription()));
+            qPrintable(error.localizedDescription()));
     }
 
 private slots:
@@ -63,13 +63,17 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("failingPath");
         QTest::newRow("onto an existing file")
-            << "src.db" << "old.db" << false << int(NSFileWriteFileExistsError) << "old.db";
+            << "src.db"
+            << "old.db" << false << int(NSFileWriteFileExistsError) << "old.db";
         QTest::newRow("missing source")
-            << "none.db" << "new.db" << false << int(NSFileReadNoSuchFileError) << "none.db";
+            << "none.db"
+            << "new.db" << false << int(NSFileReadNoSuchFileError) << "none.db";
         QTest::newRow("missing destination folder")
-            << "src.db" << "nodir/new.db" << false << int(NSFileNoSuchFileError) << "nodir/new.db";
+            << "src.db"
+            << "nodir/new.db" << false << int(NSFileNoSuchFileError) << "nodir/new.db";
         QTest::newRow("file system refuses")
-            << "src.db" << "new.db" << true << int(NSFileWriteUnknownError) << "new.db";
+            << "src.db"
+            << "new.db" << true << int(NSFileWriteUnknownError) << "new.db";
     }
     void copyFailures()
     {
@@ -98,8 +102,9 @@ private slots:
         QVERIFY(fm()->setModificationDateOfItemAtPath(path("src.db"), old));
         QVERIFY(fm()->copyItemAtPathToPathError(path("src.db"), path("copy.db")));
         QCOMPARE(readFile(path("copy.db")), QByteArray("shipped"));
-        QCOMPARE(NSFileManager::fileModificationDate(fm()->attributesOfItemAtPathError(path("copy.db"))),
-                 old);
+        QCOMPARE(
+            NSFileManager::fileModificationDate(fm()->attributesOfItemAtPathError(path("copy.db"))),
+            old);
 
         QVERIFY(QDir().mkpath(path("tree/a/b")));
         writeFile(path("tree/a/b/f.txt"), "leaf");
@@ -145,7 +150,8 @@ private slots:
         QVERIFY(fm()->replaceItemAtPathWithItemAtPathError(path("old.db"), path("src.db"), &error));
         QCOMPARE(readFile(path("old.db")), QByteArray("shipped"));
         QVERIFY(!fm()->fileExistsAtPath(path("src.db")));
-        QVERIFY(!fm()->replaceItemAtPathWithItemAtPathError(path("old.db"), path("src.db"), &error));
+        QVERIFY(
+            !fm()->replaceItemAtPathWithItemAtPathError(path("old.db"), path("src.db"), &error));
         checkError(error, NSFileNoSuchFileError, path("src.db"));
         QCOMPARE(readFile(path("old.db")), QByteArray("shipped"));
     }
@@ -160,7 +166,8 @@ private slots:
         QTest::newRow("missing parent, intermediates") << "a/b/cache" << true << 0;
         QTest::newRow("existing, intermediates") << "." << true << 0;
         QTest::newRow("existing folder") << "." << false << int(NSFileWriteFileExistsError);
-        QTest::newRow("a file is in the way") << "old.db" << true << int(NSFileWriteFileExistsError);
+        QTest::newRow("a file is in the way")
+            << "old.db" << true << int(NSFileWriteFileExistsError);
     }
     void createDirectory()
     {
@@ -225,7 +232,8 @@ private slots:
         QVERIFY(!fm()->contentsAtPath(path("empty")).isNull());
         QVERIFY(fm()->contentsAtPath(path("empty")).isEmpty());
         QVERIFY(fm()->contentsAtPath(path("none")).isNull());
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporaries left
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+            3); // no temporaries left
     }
 
     void listings()
@@ -239,9 +247,9 @@ private slots:
         QVERIFY(QFile::link(path("elsewhere"), path("cache/l")));
         NSError error;
         QCOMPARE(fm()->contentsOfDirectoryAtPathError(path("cache"), &error),
-                 (QStringList{"a", "b", "h", "l"}));
+            (QStringList { "a", "b", "h", "l" }));
         QCOMPARE(fm()->subpathsOfDirectoryAtPathError(path("cache"), &error),
-                 (QStringList{"a", "b", "h", "h/c", "l"}));
+            (QStringList { "a", "b", "h", "h/c", "l" }));
         QVERIFY(fm()->contentsOfDirectoryAtPathError(path("nodir"), &error).isEmpty());
         checkError(error, NSFileReadNoSuchFileError, path("nodir"));
     }

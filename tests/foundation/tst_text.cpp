@@ -36,9 +36,9 @@ private slots:
 
     void formBodyKeepsFieldsApart()
     {
-        const QByteArray body = FormEncoding::body(
-            {{QStringLiteral("nome"), QStringLiteral("Anna & Co")},
-             {QStringLiteral("testo"), QStringLiteral("x=1&y=2")}});
+        const QByteArray body
+            = FormEncoding::body({ { QStringLiteral("nome"), QStringLiteral("Anna & Co") },
+                { QStringLiteral("testo"), QStringLiteral("x=1&y=2") } });
         QCOMPARE(body, QByteArray("nome=Anna%20%26%20Co&testo=x%3D1%26y%3D2"));
         QCOMPARE(FormEncoding::decode(QStringLiteral("a+b%2")), QStringLiteral("a b%2"));
     }
@@ -147,34 +147,35 @@ private slots:
         QTest::newRow("named, decimal and hex references")
             << QStringLiteral("Caf&eacute; &amp; bar &#233;&#xE8;&#X20AC; &lt;b&gt;")
             << QStringLiteral("Café & bar éè€ <b>");
-        QTest::newRow("tags removed, spaces collapsed")
-            << QStringLiteral("  <b>Piazza</b>\n\t<i>del  Duomo</i> ")
-            << QStringLiteral("Piazza del Duomo");
-        QTest::newRow("script and style give no text")
-            << QStringLiteral("a<script type=\"text/javascript\">if (x < 1) { alert('</b>'); }</script>"
-                              "b<STYLE>p{color:red}</STYLE>c<!-- note -->d")
-            << QStringLiteral("abcd");
+        QTest::newRow("tags removed, spaces collapsed") << QStringLiteral(
+            "  <b>Piazza</b>\n\t<i>del  Duomo</i> ") << QStringLiteral("Piazza del Duomo");
+        QTest::newRow("script and style give no text") << QStringLiteral(
+            "a<script type=\"text/javascript\">if (x < 1) { alert('</b>'); }</script>"
+            "b<STYLE>p{color:red}</STYLE>c<!-- note -->d")
+                                                       << QStringLiteral("abcd");
         QTest::newRow("unclosed script drops the rest")
             << QStringLiteral("vista<script>document.write('x')") << QStringLiteral("vista");
         QTest::newRow("line breaks and paragraphs")
             << QStringLiteral("<p>uno</p><p>due<br>tre<br/><br>quattro</p><div>cinque</div>")
             << QStringLiteral("uno\n\ndue\ntre\n\nquattro\n\ncinque");
-        QTest::newRow("quoted > in an attribute")
-            << QStringLiteral("<a href=\"x\" title='a>b'>link</a> <img src=\"http://example.com/a.png\">")
-            << QStringLiteral("link");
-        QTest::newRow("lone < and & are text")
-            << QStringLiteral("1 < 2 & 3 &unknown; &amp") << QStringLiteral("1 < 2 & 3 &unknown; &amp");
+        QTest::newRow("quoted > in an attribute") << QStringLiteral(
+            "<a href=\"x\" title='a>b'>link</a> <img src=\"http://example.com/a.png\">")
+                                                  << QStringLiteral("link");
+        QTest::newRow("lone < and & are text") << QStringLiteral("1 < 2 & 3 &unknown; &amp")
+                                               << QStringLiteral("1 < 2 & 3 &unknown; &amp");
         QTest::newRow("nbsp kept, C1 references as windows-1252")
             << QStringLiteral("a&nbsp;b &#150; &#146;") << QStringLiteral("a\u00A0b \u2013 \u2019");
-        QTest::newRow("invalid code points") << QStringLiteral("&#0;&#xD800;&#99999999;")
-                                             << QStringLiteral("\uFFFD\uFFFD\uFFFD");
-        QTest::newRow("astral reference") << QStringLiteral("&#x1F600;") << QStringLiteral("\U0001F600");
+        QTest::newRow("invalid code points")
+            << QStringLiteral("&#0;&#xD800;&#99999999;") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("astral reference")
+            << QStringLiteral("&#x1F600;") << QStringLiteral("\U0001F600");
         QTest::newRow("table cells apart")
             << QStringLiteral("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>")
             << QStringLiteral("a b\nc");
         QTest::newRow("pre keeps its lines")
             << QStringLiteral("<pre>a  b\r\nc</pre>d") << QStringLiteral("a  b\nc\nd");
-        QTest::newRow("plain text unchanged") << QStringLiteral("Webcam Roma") << QStringLiteral("Webcam Roma");
+        QTest::newRow("plain text unchanged")
+            << QStringLiteral("Webcam Roma") << QStringLiteral("Webcam Roma");
     }
     void htmlPlainText()
     {

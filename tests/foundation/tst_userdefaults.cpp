@@ -12,7 +12,10 @@ class TestUserDefaults : public QObject
 private:
     QTemporaryDir *m_home = nullptr;
     NSUserDefaults *defaults() { return NSUserDefaults::standardUserDefaults(); }
-    QString storeFile() const { return PlatformHome::preferencesPath() + QStringLiteral("/UserDefaults.json"); }
+    QString storeFile() const
+    {
+        return PlatformHome::preferencesPath() + QStringLiteral("/UserDefaults.json");
+    }
 
 private slots:
     void init()
@@ -47,17 +50,19 @@ private slots:
         QTest::addColumn<bool>("asBool");
         QTest::addColumn<QString>("asString");
         QTest::newRow("integer") << QVariant(2) << 2 << 2.0 << true << QStringLiteral("2");
-        QTest::newRow("negative integer") << QVariant(-7) << -7 << -7.0 << true << QStringLiteral("-7");
+        QTest::newRow("negative integer")
+            << QVariant(-7) << -7 << -7.0 << true << QStringLiteral("-7");
         QTest::newRow("real") << QVariant(1.25) << 1 << 1.25 << true << QStringLiteral("1.25");
         QTest::newRow("true") << QVariant(true) << 1 << 1.0 << true << QStringLiteral("1");
         QTest::newRow("false") << QVariant(false) << 0 << 0.0 << false << QStringLiteral("0");
-        QTest::newRow("version text") << QVariant(QStringLiteral("1.10")) << 1 << 1.1 << true
-                                      << QStringLiteral("1.10");
+        QTest::newRow("version text")
+            << QVariant(QStringLiteral("1.10")) << 1 << 1.1 << true << QStringLiteral("1.10");
         QTest::newRow("accented text") << QVariant(QStringLiteral("Forlì & Cesena")) << 0 << 0.0
                                        << false << QStringLiteral("Forlì & Cesena");
-        QTest::newRow("empty text") << QVariant(QString(u""_qs)) << 0 << 0.0 << false << QString(u""_qs);
-        QTest::newRow("list") << QVariant(QVariantList{1, QStringLiteral("a")}) << 0 << 0.0 << false
-                              << QString();
+        QTest::newRow("empty text")
+            << QVariant(QString(u""_qs)) << 0 << 0.0 << false << QString(u""_qs);
+        QTest::newRow("list") << QVariant(QVariantList { 1, QStringLiteral("a") }) << 0 << 0.0
+                              << false << QString();
     }
     void valuesSurviveAReload()
     {
