@@ -13,7 +13,8 @@ public:
     using Sink = std::function<void(const QString &line)>;
 
     static void log(const QString &line);
-    // Sends every following line to `sink` instead of standard error.
+    // Sends every following line to `sink` instead of standard error. The sink
+    // runs under the log's lock: it must not log itself.
     static void setSink(Sink sink);
     // Back to standard error.
     static void resetSink();
