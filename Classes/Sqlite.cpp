@@ -6,7 +6,6 @@
 #include "PlatformLog.h"
 
 #include <QDateTime>
-#include <QDir>
 
 #include <sqlite3.h>
 
@@ -36,7 +35,9 @@ void bindText(sqlite3_stmt *statement, int column, const QString &text)
 std::unique_ptr<Sqlite> Sqlite::initWithFile(const QString &file)
 {
     std::unique_ptr<Sqlite> db(new Sqlite);
-    const QString path = QDir(PlatformHome::documentsPath()).filePath(file);
+    // Appended as a path component, so even a name starting with "/" stays
+    // inside the documents folder.
+    const QString path = PlatformHome::documentsPath() + QLatin1Char('/') + file;
     if (!db->open(path))
         return nullptr;
     return db;

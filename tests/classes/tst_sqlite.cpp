@@ -62,6 +62,10 @@ private slots:
         QVERIFY(!db->executeNonQuery(QStringLiteral("DELETE FROM preferiti")));
 
         QVERIFY(!Sqlite::initWithFile(QStringLiteral("no-such-folder/x.db")));
+        // The name is a path component of the documents folder, never a path
+        // of its own.
+        QVERIFY(Sqlite::initWithFile(QStringLiteral("/abs.db")));
+        QVERIFY(QFileInfo::exists(PlatformHome::documentsPath() + QStringLiteral("/abs.db")));
     }
 
     void argumentsBindByType_data()
