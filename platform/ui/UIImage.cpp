@@ -127,7 +127,7 @@ UIImage UIImage::fromQImage(const QImage &image, qreal scale)
     return img;
 }
 
-QSizeF UIImage::size() const { return d ? d->points : QSizeF(); }
+QSizeF UIImage::size() const { return d ? d->points : QSizeF(0, 0); }
 qreal UIImage::scale() const { return d ? d->scale : 1; }
 bool UIImage::isVector() const { return d && d->svg; }
 

@@ -265,6 +265,7 @@ void UIView::setHidden(bool hidden)
 
 void UIView::setClipsToBounds(bool clips)
 {
+    prepareGeometryChange();
     m_clipsToBounds = clips;
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips);
     update();

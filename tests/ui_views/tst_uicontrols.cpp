@@ -1,0 +1,593 @@
+#include "NSBundle.h"
+#include "PlatformClock.h"
+#include "PlatformScheduler.h"
+#include "UIActivityIndicatorView.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UIWindow.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Columns holding a pixel darker than mid gray, on a white label.
+QPair<int, int> inkSpan(const QImage &img)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        for (int y = 0; y < img.height(); ++y) {
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+bool hasPixel(const QImage &img, std::function<bool(QRgb)> pred)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (pred(img.pixel(x, y)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Records the actions a control sends.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QObject *lastSender = nullptr;
+    std::function<void(UIButton *)> onTap;
+public slots:
+    void tapped(UIButton *sender)
+    {
+        calls << QStringLiteral("tapped");
+        lastSender = sender;
+        if (onTap)
+            onTap(sender);
+    }
+    void down() { calls << QStringLiteral("down"); }
+    void outside() { calls << QStringLiteral("outside"); }
+};
+
+class TstUIControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { PlatformScheduler::clear(); }
+    void cleanupTestCase() { NSBundle::setBundlePath(QString()); }
+
+    void fontNames_data();
+    void fontNames();
+    void labelShrinksToFit_data();
+    void labelShrinksToFit();
+    void labelDrawsPlainText();
+    void labelLinesAndTruncation_data();
+    void labelLinesAndTruncation();
+    void labelAlignment_data();
+    void labelAlignment();
+    void labelColoursAndShadow();
+    void labelSizeToFit();
+    void imagesFromBundle();
+    void imageViewContentModes_data();
+    void imageViewContentModes();
+    void patternBackground();
+    void buttonStateFallback_data();
+    void buttonStateFallback();
+    void buttonTouchUpInside_data();
+    void buttonTouchUpInside();
+    void buttonDisabledAndGoneTargets();
+    void buttonReleasedByItsOwnAction();
+    void buttonGlowAndRoundedRect();
+    void activityIndicator();
+
+private:
+    QTemporaryDir m_bundle;
+};
+
+void TstUIControls::initTestCase()
+{
+    PlatformClock::useVirtualTime(1'700'000'000);
+    // A bundle of our own pictures: a 4 x 2 red PNG, its 8 x 4 "@2x" twin
+    // for another name, and an SVG of 10 x 20.
+    QVERIFY(m_bundle.isValid());
+    QDir(m_bundle.path()).mkpath("images");
+    QImage red(4, 2, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(m_bundle.filePath("images/rosso.png")));
+    QImage blue(8, 4, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(m_bundle.filePath("images/blu@2x.png")));
+    QFile svg(m_bundle.filePath("images/freccia.svg"));
+    QVERIFY(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20' viewBox='0 0 10 20'>"
+              "<rect width='10' height='20' fill='#00ff00'/></svg>");
+    svg.close();
+    QImage tile(2, 2, QImage::Format_ARGB32);
+    tile.fill(Qt::white);
+    tile.setPixel(0, 0, qRgb(0, 0, 0));
+    QVERIFY(tile.save(m_bundle.filePath("images/scacchi.png")));
+    NSBundle::setBundlePath(m_bundle.path());
+    UIImage::clearCache();
+}
+
+void TstUIControls::fontNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("Helvetica") << "Helvetica" << "DejaVu Sans" << false << false;
+    QTest::newRow("Helvetica-Bold") << "Helvetica-Bold" << "DejaVu Sans" << true << false;
+    QTest::newRow("Helvetica-BoldOblique") << "Helvetica-BoldOblique" << "DejaVu Sans" << true << true;
+    QTest::newRow("Arial-BoldMT") << "Arial-BoldMT" << "DejaVu Sans" << true << false;
+    QTest::newRow("Georgia-Italic") << "Georgia-Italic" << "DejaVu Serif" << false << true;
+    QTest::newRow("Courier") << "Courier" << "DejaVu Sans Mono" << false << false;
+    QTest::newRow("unknown") << "Nonesuch-Bold" << "DejaVu Sans" << true << false;
+}
+
+void TstUIControls::fontNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    const UIFont f = UIFont::fontWithNameSize(name, 14);
+    QCOMPARE(f.pointSize(), 14.0);
+    QCOMPARE(f.fontName(), name);
+    QCOMPARE(f.toQFont().family(), family);
+    QCOMPARE(f.isBold(), bold);
+    QCOMPARE(f.isItalic(), italic);
+    QCOMPARE(QFontInfo(f.toQFont()).family(), family); // installed, not substituted
+    QVERIFY(UIFont::boldSystemFontOfSize(16).isBold());
+    QCOMPARE(UIFont::systemFontOfSize(16).toQFont().pixelSize(), 16);
+}
+
+void TstUIControls::labelShrinksToFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("minimum");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("truncated");
+    QTest::newRow("fits at full size") << "Roma" << 200.0 << 10.0 << false << false;
+    QTest::newRow("shrinks to fit") << "Reggio nell'Emilia" << 110.0 << 10.0 << true << false;
+    QTest::newRow("at the minimum, then cut") << "Castelnuovo di Garfagnana, Lucca" << 60.0 << 10.0 << true << true;
+    QTest::newRow("minimum 0 still shrinks") << "Reggio nell'Emilia" << 110.0 << 0.0 << true << false;
+}
+
+void TstUIControls::labelShrinksToFit()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, width);
+    QFETCH(qreal, minimum);
+    QFETCH(bool, shrinks);
+    QFETCH(bool, truncated);
+    UILabel label(CGRectMake(0, 0, width, 30));
+    label.setFont(UIFont::boldSystemFontOfSize(25));
+    label.setAdjustsFontSizeToFitWidth(true);
+    label.setMinimumFontSize(minimum);
+    label.setText(text);
+    const qreal size = label.actualFontSize();
+    QCOMPARE(size < 25, shrinks);
+    QVERIFY(size >= qMax<qreal>(minimum, 1));
+    const auto lines = label.visibleLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().width <= width);
+    QCOMPARE(lines.first().text.endsWith(QChar(0x2026)), truncated);
+    if (truncated)
+        QCOMPARE(size, minimum);
+    else
+        QCOMPARE(lines.first().text, text);
+    // A larger font would not have fitted (it shrinks no more than needed).
+    if (shrinks && !truncated) {
+        const UIFont bigger = UIFont::boldSystemFontOfSize(size + 1);
+        QVERIFY(UIStringDrawing::sizeWithFont(text, bigger).width() > width);
+    }
+    // Without the switch the font stays and the text is cut.
+    label.setAdjustsFontSizeToFitWidth(false);
+    QCOMPARE(label.actualFontSize(), 25.0);
+}
+
+void TstUIControls::labelDrawsPlainText()
+{
+    UILabel markup(CGRectMake(0, 0, 200, 30)), plain(CGRectMake(0, 0, 200, 30));
+    markup.setText(QStringLiteral("<b>x</b>"));
+    plain.setText(QStringLiteral("x"));
+    QCOMPARE(markup.visibleLines().first().text, QStringLiteral("<b>x</b>"));
+    const auto spanMarkup = inkSpan(markup.renderToImage(1));
+    const auto spanPlain = inkSpan(plain.renderToImage(1));
+    QVERIFY(spanPlain.first >= 0);
+    // The brackets and tag names are drawn: far wider than the x alone.
+    QVERIFY2(spanMarkup.second - spanMarkup.first > 5 * (spanPlain.second - spanPlain.first),
+             qPrintable(QStringLiteral("%1..%2 vs %3..%4").arg(spanMarkup.first).arg(spanMarkup.second).arg(spanPlain.first).arg(spanPlain.second)));
+    // An entity is not decoded either.
+    markup.setText(QStringLiteral("&amp;"));
+    QCOMPARE(markup.visibleLines().first().text, QStringLiteral("&amp;"));
+}
+
+void TstUIControls::labelLinesAndTruncation_data()
+{
+    QTest::addColumn<int>("numberOfLines");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    const QString longText = QStringLiteral("Pioggia debole alternata a schiarite nel pomeriggio");
+    QTest::newRow("explicit break, two lines") << 2 << int(UILineBreakModeTailTruncation)
+        << "Lun\n12" << QStringList{"Lun", "12"};
+    QTest::newRow("one line joins breaks") << 1 << int(UILineBreakModeClip)
+        << "Lun\n12" << QStringList{"Lun 12"};
+    QTest::newRow("wraps at words, tail cut") << 2 << int(UILineBreakModeTailTruncation)
+        << longText << QStringList{"Pioggia debole", "alternata a schiarite…"};
+    QTest::newRow("unlimited lines within the height") << 0 << int(UILineBreakModeWordWrap)
+        << longText << QStringList{"Pioggia debole", "alternata a schiarite", "nel pomeriggio"};
+    QTest::newRow("one line, head cut") << 1 << int(UILineBreakModeHeadTruncation)
+        << longText << QStringList{"…"};
+}
+
+void TstUIControls::labelLinesAndTruncation()
+{
+    QFETCH(int, numberOfLines);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    UILabel label(CGRectMake(0, 0, 170, 200));
+    label.setFont(UIFont::systemFontOfSize(14));
+    label.setNumberOfLines(numberOfLines);
+    label.setLineBreakMode(UILineBreakMode(mode));
+    label.setText(text);
+    QStringList got;
+    for (const auto &l : label.visibleLines()) {
+        got << l.text;
+        QVERIFY(l.width <= 170);
+    }
+    if (lines == QStringList{"…"}) {
+        // Head truncation: one line that starts with the ellipsis and ends the text.
+        QCOMPARE(got.size(), 1);
+        QVERIFY(got.first().startsWith(QChar(0x2026)));
+        QVERIFY(text.endsWith(got.first().mid(1)));
+        return;
+    }
+    // Word wrapping may place the break one word differently with other font
+    // metrics; the truncation and the line count are what matter.
+    QCOMPARE(got.size(), lines.size());
+    QCOMPARE(got.first(), lines.first());
+    QCOMPARE(got.last().endsWith(QChar(0x2026)), lines.last().endsWith(QChar(0x2026)));
+}
+
+void TstUIControls::labelAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("minInk");
+    QTest::addColumn<int>("maxInk");
+    QTest::newRow("left") << int(UITextAlignmentLeft) << 0 << 40;
+    QTest::newRow("centre") << int(UITextAlignmentCenter) << 80 << 120;
+    QTest::newRow("right") << int(UITextAlignmentRight) << 160 << 200;
+}
+
+void TstUIControls::labelAlignment()
+{
+    QFETCH(int, alignment);
+    QFETCH(int, minInk);
+    QFETCH(int, maxInk);
+    UILabel label(CGRectMake(0, 0, 200, 30));
+    label.setText(QStringLiteral("22°"));
+    label.setTextAlignment(UITextAlignment(alignment));
+    const auto span = inkSpan(label.renderToImage(1));
+    QVERIFY2(span.first >= minInk && span.second <= maxInk,
+             qPrintable(QStringLiteral("%1..%2").arg(span.first).arg(span.second)));
+}
+
+void TstUIControls::labelColoursAndShadow()
+{
+    UILabel label(CGRectMake(0, 0, 100, 30));
+    label.setBackgroundColor(UIColor::clearColor());
+    label.setFont(UIFont::boldSystemFontOfSize(20));
+    label.setText(QStringLiteral("MMM"));
+    label.setTextColor(UIColor::whiteColor());
+    label.setHighlightedTextColor(UIColor::blackColor());
+    auto isWhite = [](QRgb p) { return qAlpha(p) == 255 && qGray(p) > 240; };
+    auto isBlack = [](QRgb p) { return qAlpha(p) == 255 && qGray(p) < 15; };
+    auto isRed = [](QRgb p) { return qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 50; };
+    QImage img = label.renderToImage(1);
+    QVERIFY(hasPixel(img, isWhite));
+    QVERIFY(!hasPixel(img, isBlack));
+    label.setHighlighted(true);
+    img = label.renderToImage(1);
+    QVERIFY(hasPixel(img, isBlack));
+    QVERIFY(!hasPixel(img, isWhite));
+    label.setHighlighted(false);
+    QVERIFY(!hasPixel(label.renderToImage(1), isRed));
+    label.setShadowColor(UIColor::redColor());
+    label.setShadowOffset(QSizeF(-2, -2));
+    QVERIFY(hasPixel(label.renderToImage(1), isRed));
+    // A new label paints its white background.
+    UILabel fresh(CGRectMake(0, 0, 10, 10));
+    QCOMPARE(fresh.renderToImage(1).pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(!fresh.isUserInteractionEnabled());
+}
+
+void TstUIControls::labelSizeToFit()
+{
+    UILabel label(CGRectMake(10, 20, 300, 100));
+    label.setFont(UIFont::systemFontOfSize(14));
+    label.setText(QStringLiteral("Vento"));
+    label.sizeToFit();
+    const QSizeF one = UIStringDrawing::sizeWithFont(QStringLiteral("Vento"),
+                                                     UIFont::systemFontOfSize(14));
+    QCOMPARE(label.frame(), QRectF(QPointF(10, 20), one));
+    // Several lines wrap within the present width.
+    label.setFrame(CGRectMake(10, 20, 60, 10));
+    label.setNumberOfLines(0);
+    label.setText(QStringLiteral("Vento forte da nord"));
+    label.sizeToFit();
+    QVERIFY(label.frame().width() <= 60);
+    QVERIFY(label.frame().height() >= 3 * UIStringDrawing::lineHeight(label.font()) - 0.5);
+    QCOMPARE(UILabel::sizeOfText(QStringLiteral("Vento forte da nord"), label.font(), 60),
+             label.frame().size());
+}
+
+void TstUIControls::imagesFromBundle()
+{
+    const UIImage png = UIImage::imageNamed(QStringLiteral("rosso"));
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.size(), QSizeF(4, 2));
+    QVERIFY(UIImage::imageNamed(QStringLiteral("rosso.png")).size() == QSizeF(4, 2));
+    // Twice the pixels per point.
+    const UIImage retina = UIImage::imageNamed(QStringLiteral("blu"));
+    QCOMPARE(retina.size(), QSizeF(4, 2));
+    QCOMPARE(retina.scale(), 2.0);
+    // An SVG has its size in points and draws sharp at any scale.
+    const UIImage svg = UIImage::imageNamed(QStringLiteral("freccia"));
+    QVERIFY(svg.isVector());
+    QCOMPARE(svg.size(), QSizeF(10, 20));
+    const QImage big = svg.toQImage(3);
+    QCOMPARE(big.size(), QSize(30, 60));
+    QCOMPARE(big.pixel(15, 30), qRgb(0, 255, 0));
+    // Missing or outside names give a null image that draws nothing.
+    QVERIFY(UIImage::imageNamed(QStringLiteral("nessuna")).isNull());
+    QVERIFY(UIImage::imageNamed(QStringLiteral("../images/rosso")).isNull());
+    UIImageView v(UIImage::imageNamed(QStringLiteral("nessuna")));
+    QCOMPARE(v.frame(), QRectF());
+    QVERIFY(UIImage::imageWithData(QByteArray("not a picture")).isNull());
+}
+
+void TstUIControls::imageViewContentModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QRectF>("rect");
+    // A 4 x 2 picture in 40 x 40 bounds.
+    QTest::newRow("scale to fill") << int(UIViewContentModeScaleToFill) << QRectF(0, 0, 40, 40);
+    QTest::newRow("aspect fit") << int(UIViewContentModeScaleAspectFit) << QRectF(0, 10, 40, 20);
+    QTest::newRow("aspect fill") << int(UIViewContentModeScaleAspectFill) << QRectF(-20, 0, 80, 40);
+    QTest::newRow("centre") << int(UIViewContentModeCenter) << QRectF(18, 19, 4, 2);
+    QTest::newRow("top left") << int(UIViewContentModeTopLeft) << QRectF(0, 0, 4, 2);
+    QTest::newRow("bottom right") << int(UIViewContentModeBottomRight) << QRectF(36, 38, 4, 2);
+}
+
+void TstUIControls::imageViewContentModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QRectF, rect);
+    UIImageView v(CGRectMake(0, 0, 40, 40));
+    v.setImage(UIImage::imageNamed(QStringLiteral("rosso")));
+    v.setContentMode(UIViewContentMode(mode));
+    QCOMPARE(v.imageRect(), rect);
+    const QImage img = v.renderToImage(1);
+    const QPointF inside = rect.intersected(QRectF(0, 0, 40, 40)).center();
+    QCOMPARE(img.pixel(inside.toPoint()), qRgb(255, 0, 0));
+    if (rect.width() < 40)
+        QCOMPARE(qAlpha(img.pixel(1, 39)) == 0 || rect.contains(QPointF(1.5, 39.5)), true);
+}
+
+void TstUIControls::patternBackground()
+{
+    UIView v(CGRectMake(0, 0, 8, 8));
+    v.setBackgroundColor(UIColor::colorWithPatternImage(UIImage::imageNamed(QStringLiteral("scacchi"))));
+    const QImage img = v.renderToImage(1);
+    // The 2 x 2 tile repeats: black at every even x and y.
+    QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(img.pixel(4, 6), qRgb(0, 0, 0));
+    QCOMPARE(img.pixel(5, 6), qRgb(255, 255, 255));
+    QVERIFY(!UIColor::colorWithPatternImage(UIImage()).isValid());
+}
+
+void TstUIControls::buttonStateFallback_data()
+{
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("normal") << false << false << true << "normale";
+    QTest::newRow("highlighted has its own") << true << false << true << "premuto";
+    QTest::newRow("selected has its own") << false << true << true << "scelto";
+    QTest::newRow("selected and highlighted falls to selected") << true << true << true << "scelto";
+    QTest::newRow("disabled falls to normal") << false << false << false << "normale";
+}
+
+void TstUIControls::buttonStateFallback()
+{
+    QFETCH(bool, highlighted);
+    QFETCH(bool, selected);
+    QFETCH(bool, enabled);
+    QFETCH(QString, title);
+    std::unique_ptr<UIButton> b(UIButton::buttonWithType(UIButtonTypeCustom));
+    b->setFrame(CGRectMake(0, 0, 100, 40));
+    b->setTitleForState(QStringLiteral("normale"), UIControlStateNormal);
+    b->setTitleForState(QStringLiteral("premuto"), UIControlStateHighlighted);
+    b->setTitleForState(QStringLiteral("scelto"), UIControlStateSelected);
+    b->setTitleColorForState(UIColor::redColor(), UIControlStateHighlighted);
+    b->setHighlighted(highlighted);
+    b->setSelected(selected);
+    b->setEnabled(enabled);
+    QCOMPARE(b->currentTitle(), title);
+    QCOMPARE(b->titleLabel()->text(), title);
+    QCOMPARE(b->titleLabel()->textColor(),
+             highlighted && !selected && enabled ? UIColor::redColor() : UIColor::whiteColor());
+}
+
+void TstUIControls::buttonTouchUpInside_data()
+{
+    QTest::addColumn<QPointF>("moveTo");
+    QTest::addColumn<QPointF>("releaseAt");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("tap inside") << QPointF(50, 40) << QPointF(50, 40) << QStringList{"down", "tapped"};
+    QTest::newRow("released outside") << QPointF(200, 200) << QPointF(200, 200) << QStringList{"down", "outside"};
+    QTest::newRow("out and back in") << QPointF(200, 200) << QPointF(60, 35) << QStringList{"down", "tapped"};
+}
+
+void TstUIControls::buttonTouchUpInside()
+{
+    QFETCH(QPointF, moveTo);
+    QFETCH(QPointF, releaseAt);
+    QFETCH(QStringList, calls);
+    UIWindow w;
+    UIButton *b = UIButton::buttonWithType(UIButtonTypeRoundedRect);
+    b->setFrame(CGRectMake(20, 20, 100, 44));
+    b->setTitleForState(QStringLiteral("Stop"), UIControlStateNormal);
+    w.addSubview(b);
+    Receiver r;
+    b->addTargetActionForControlEvents(&r, "tapped:", UIControlEventTouchUpInside);
+    b->addTargetActionForControlEvents(&r, "down", UIControlEventTouchDown);
+    b->addTargetActionForControlEvents(&r, "outside", UIControlEventTouchUpOutside);
+    w.touchBeganAtPoint(QPointF(50, 40));
+    QVERIFY(b->isHighlighted());
+    w.touchMovedToPoint(moveTo);
+    QCOMPARE(b->isHighlighted(), b->bounds().contains(b->convertPointFromView(moveTo, nullptr)));
+    w.touchMovedToPoint(releaseAt);
+    w.touchEndedAtPoint(releaseAt);
+    QVERIFY(!b->isHighlighted());
+    QCOMPARE(r.calls, calls);
+    if (calls.contains("tapped"))
+        QCOMPARE(r.lastSender, b);
+}
+
+void TstUIControls::buttonDisabledAndGoneTargets()
+{
+    UIWindow w;
+    auto *behind = new UIButton(CGRectMake(0, 0, 320, 480));
+    w.addSubview(behind);
+    auto *b = new UIButton(CGRectMake(20, 20, 100, 44));
+    w.addSubview(b);
+    Receiver r, rBehind;
+    b->addTargetActionForControlEvents(&r, "tapped:", UIControlEventTouchUpInside);
+    behind->addTargetActionForControlEvents(&rBehind, "tapped:", UIControlEventTouchUpInside);
+    b->setEnabled(false);
+    w.tapAtPoint(QPointF(50, 40));
+    QVERIFY(r.calls.isEmpty());
+    QCOMPARE(rBehind.calls, QStringList{"tapped"}); // the touch went through
+    b->setEnabled(true);
+    {
+        Receiver gone;
+        b->addTargetActionForControlEvents(&gone, "tapped:", UIControlEventTouchUpInside);
+    }
+    w.tapAtPoint(QPointF(50, 40));
+    QCOMPARE(r.calls, QStringList{"tapped"});
+    QCOMPARE(b->allTargets(), QList<QObject *>{&r});
+    b->removeTargetActionForControlEvents(&r, "tapped:", UIControlEventTouchUpInside);
+    w.tapAtPoint(QPointF(50, 40));
+    QCOMPARE(r.calls.size(), 1);
+}
+
+void TstUIControls::buttonReleasedByItsOwnAction()
+{
+    UIWindow w;
+    auto *panel = new UIView(CGRectMake(0, 20, 320, 100));
+    w.addSubview(panel);
+    auto *b = new UIButton(CGRectMake(0, 0, 100, 44));
+    panel->addSubview(b);
+    Receiver first, second;
+    QPointer<UIButton> pb(b);
+    QPointer<UIView> pp(panel);
+    // The first action replaces the panel; the button's other action must
+    // still go out safely and nothing touches the released views after.
+    first.onTap = [&](UIButton *sender) {
+        sender->release();
+        panel->release();
+    };
+    b->addTargetActionForControlEvents(&first, "tapped:", UIControlEventTouchUpInside);
+    b->addTargetActionForControlEvents(&second, "tapped:", UIControlEventTouchUpInside);
+    w.tapAtPoint(QPointF(10, 30));
+    QCOMPARE(first.calls, QStringList{"tapped"});
+    QCOMPARE(second.calls, QStringList{"tapped"});
+    QVERIFY(!pb.isNull());
+    QVERIFY(w.subviews().isEmpty());
+    PlatformClock::advance(0);
+    QVERIFY(pb.isNull());
+    QVERIFY(pp.isNull());
+}
+
+void TstUIControls::buttonGlowAndRoundedRect()
+{
+    UIWindow w;
+    UIButton *b = UIButton::buttonWithType(UIButtonTypeCustom);
+    b->setFrame(CGRectMake(0, 0, 100, 100));
+    b->setShowsTouchWhenHighlighted(true);
+    w.addSubview(b);
+    const QImage idle = b->renderToImage(1);
+    w.touchBeganAtPoint(QPointF(50, 50));
+    QVERIFY(b->isGlowing());
+    QVERIFY(qAlpha(b->renderToImage(1).pixel(50, 50)) > 150);
+    QCOMPARE(qAlpha(idle.pixel(50, 50)), 0);
+    w.touchEndedAtPoint(QPointF(50, 50));
+    QVERIFY(b->isGlowing());          // fades out
+    PlatformClock::advance(0.5);
+    QVERIFY(!b->isGlowing());
+
+    UIButton *rr = UIButton::buttonWithType(UIButtonTypeRoundedRect);
+    rr->setFrame(CGRectMake(0, 200, 140, 44));
+    rr->setTitleForState(QStringLiteral("Cerca"), UIControlStateNormal);
+    w.addSubview(rr);
+    const QImage normal = rr->renderToImage(1);
+    QCOMPARE(normal.pixel(10, 22), qRgb(255, 255, 255));    // white box
+    QCOMPARE(qAlpha(normal.pixel(0, 0)), 0);                // rounded corner
+    QVERIFY(rr->titleLabel()->frame().center().x() - 70 < 1);
+    rr->setHighlighted(true);
+    QVERIFY(qBlue(rr->renderToImage(1).pixel(10, 22)) > 200
+            && qRed(rr->renderToImage(1).pixel(10, 22)) < 50);
+    QCOMPARE(rr->currentTitleColor(), UIColor::whiteColor());
+}
+
+void TstUIControls::activityIndicator()
+{
+    UIActivityIndicatorView spinner(UIActivityIndicatorViewStyleWhiteLarge);
+    QCOMPARE(spinner.frame().size(), QSizeF(37, 37));
+    QVERIFY(spinner.isHidden());          // stopped
+    spinner.startAnimating();
+    QVERIFY(!spinner.isHidden());
+    QVERIFY(spinner.isAnimating());
+    const int p0 = spinner.phase();
+    const QImage first = spinner.renderToImage(1);
+    PlatformClock::advance(1.0 / 12.0 + 0.001);
+    QCOMPARE(spinner.phase(), (p0 + 1) % 12);
+    QVERIFY(spinner.renderToImage(1) != first);
+    PlatformClock::advance(1.0);
+    QCOMPARE(spinner.phase(), (p0 + 13) % 12);
+    spinner.stopAnimating();
+    QVERIFY(spinner.isHidden());
+    QCOMPARE(PlatformScheduler::pendingCount(), 0);
+    spinner.setHidesWhenStopped(false);
+    QVERIFY(!spinner.isHidden());
+    UIActivityIndicatorView gray(UIActivityIndicatorViewStyleGray);
+    QCOMPARE(gray.frame().size(), QSizeF(20, 20));
+    QCOMPARE(gray.color(), UIColor::grayColor());
+}
+
+QTEST_MAIN(TstUIControls)
+#include "tst_uicontrols.moc"
