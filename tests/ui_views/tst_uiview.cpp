@@ -5,6 +5,7 @@
 #include "UIWindow.h"
 
 #include <QDir>
+#include <QGraphicsView>
 #include <QPointer>
 #include <QtTest>
 
@@ -20,8 +21,10 @@ public:
     using UIView::UIView;
     std::function<void(TouchView *)> onEnded;
     QStringList log;
+    QList<QPointF> points;
     void touchesBeganWithEvent(const QList<UITouch> &t, const UIEvent &) override
     {
+        points << t.first().locationInView(this);
         log << QStringLiteral("began %1,%2").arg(t.first().locationInView(this).x()).arg(t.first().locationInView(this).y());
     }
     void touchesEndedWithEvent(const QList<UITouch> &, const UIEvent &) override
@@ -101,6 +104,7 @@ private slots:
     void animationInstantAndInterrupted();
     void flipTransition();
     void windowStatusBar();
+    void desktopMouseIsTouch();
     void screenshotOfComposedView();
 };
 
@@ -614,6 +618,29 @@ void TstUIView::windowStatusBar()
     const QString t0 = w.statusBar()->timeText();
     PlatformClock::advance(3600);
     QVERIFY(w.statusBar()->timeText() != t0);
+}
+
+void TstUIView::desktopMouseIsTouch()
+{
+    UIWindow w;
+    auto *v = new TouchView(CGRectMake(40, 40, 20, 20));
+    w.addSubview(v);
+    w.makeKeyAndVisible();
+    QCOMPARE(UIWindow::keyWindow(), &w);
+    QGraphicsView *host = w.hostView();
+    host->resize(640, 960);
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    // The scene is scaled to the window: the pixel showing point (50, 50)
+    // touches 10,10 into the view.
+    const QPoint px = host->mapFromScene(QPointF(50, 50));
+    QVERIFY(px.x() > 60); // scaled up, not shown at one pixel per point
+    QTest::mouseClick(host->viewport(), Qt::LeftButton, {}, px);
+    QCOMPARE(v->log.size(), 2);
+    QCOMPARE(v->log.last(), QStringLiteral("ended"));
+    QVERIFY(QLineF(v->points.first(), QPointF(10, 10)).length() < 2);
+    v->log.clear();
+    QTest::mouseClick(host->viewport(), Qt::LeftButton, {}, host->mapFromScene(QPointF(100, 100)));
+    QVERIFY(v->log.isEmpty());
 }
 
 void TstUIView::screenshotOfComposedView()
