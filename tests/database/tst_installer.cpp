@@ -169,6 +169,9 @@ void TestInstaller::init()
             + QLatin1String(kFavouritesTable)
             + "INSERT INTO preferiti VALUES (7, 0, 100, 'Shipped', 'TO', 'IT');"
               "INSERT INTO preferiti VALUES (8, 0, 100, 'Shipped', 'MI', 'IT');"));
+    // A bundle is read-only; the working copy made from it must not be.
+    QVERIFY(
+        QFile::setPermissions(m_shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     NSBundle::setBundlePath(m_bundle->path());
     QCOMPARE(LocationDatabaseInstaller::shippedPath(), m_shipped);
 }
@@ -190,6 +193,7 @@ void TestInstaller::firstLaunch()
 
     QCOMPARE(bytesOf(working()), bytesOf(m_shipped));
     QCOMPARE(favouritesOf(working()), kShippedRows);
+    QVERIFY(QFile::permissions(working()) & QFile::WriteOwner);
     QCOMPARE(lastUpdate().toLongLong(), 1750000000LL);
     QCOMPARE(log.lines(), QStringList());
 }
@@ -217,8 +221,8 @@ void TestInstaller::refreshCarriesFavourites()
 
     QCOMPARE(editionOf(working()), QStringLiteral("new"));
     QCOMPARE(favouritesOf(working()), kAfterRefresh);
+    QVERIFY(QFile::permissions(working()) & QFile::WriteOwner);
     QVERIFY(!QFile::exists(temporary()));
-    QCOMPARE(bytesOf(m_shipped).isEmpty(), false);
     QCOMPARE(favouritesOf(m_shipped), kShippedRows); // the bundle is never written
     QCOMPARE(lastUpdate().toLongLong(), 1750000000LL);
     QCOMPARE(log.lines(), QStringList());
