@@ -1,0 +1,47 @@
+#include "VirtualTime.h"
+
+#include "PlatformClock.h"
+#include "PlatformLocale.h"
+#include "PlatformScheduler.h"
+
+VirtualTime::VirtualTime(QDate date, QTime time)
+    : VirtualTime(secondsOf(date, time))
+{ }
+
+VirtualTime::VirtualTime(double secondsSince1970)
+{
+    PlatformScheduler::clear();
+    PlatformClock::useVirtualTime(secondsSince1970);
+}
+
+VirtualTime::~VirtualTime()
+{
+    PlatformScheduler::clear();
+    PlatformClock::useRealTime();
+}
+
+void VirtualTime::advance(double seconds)
+{
+    PlatformClock::advance(seconds);
+}
+
+void VirtualTime::setLocal(QDate date, QTime time)
+{
+    PlatformClock::setNow(secondsOf(date, time));
+}
+
+double VirtualTime::now()
+{
+    return PlatformClock::now();
+}
+
+QDateTime VirtualTime::localNow()
+{
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(PlatformClock::now() * 1000.0), PlatformLocale::timeZone());
+}
+
+double VirtualTime::secondsOf(QDate date, QTime time)
+{
+    return double(QDateTime(date, time, PlatformLocale::timeZone()).toMSecsSinceEpoch()) / 1000.0;
+}
