@@ -1,0 +1,618 @@
+#include "ConnectionRecorder.h"
+#include "LoopbackServer.h"
+#include "NSMutableURLRequest.h"
+#include "NSURLCache.h"
+#include "NSURLConnection.h"
+#include "NSURLError.h"
+#include "TestHome.h"
+#include "VirtualTime.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using Answer = LoopbackServer::Answer;
+using Policy = NSURLRequestCachePolicy;
+
+Q_DECLARE_METATYPE(LoopbackServer::Answer)
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+NSURLRequest get(const QString &url, Policy policy = Policy::UseProtocolCachePolicy)
+{
+    return NSURLRequest(NSURL::URLWithString(url), policy, 60);
+}
+
+QByteArray sampleText(int size)
+{
+    QByteArray text;
+    int i = 0;
+    while (text.size() < size)
+        text += "riga " + QByteArray::number(i++) + " del bollettino; ";
+    text.truncate(size);
+    return text;
+}
+
+} // namespace
+
+class TestURLConnection : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<VirtualTime> time;
+    std::unique_ptr<LoopbackServer> server;
+
+    // Runs one load to its end and answers the recorder.
+    std::unique_ptr<ConnectionRecorder> load(const NSURLRequest &request, qint64 cap = -1)
+    {
+        auto rec = std::make_unique<ConnectionRecorder>();
+        NSURLConnection *c = NSURLConnection::connectionWithRequestDelegate(request, rec.get());
+        if (!c)
+            return rec;
+        c->setMaximumResponseSize(cap);
+        if (!QTest::qWaitFor([&] { return rec->ended(); }, waitMs))
+            qWarning("load did not end in time");
+        return rec;
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        // Only time-outs use the clock; in virtual time none fires by itself.
+        time = std::make_unique<VirtualTime>(QDate(2024, 3, 10), QTime(12, 0));
+        server = std::make_unique<LoopbackServer>();
+        QVERIFY(server->isListening());
+    }
+
+    void cleanup()
+    {
+        server.reset();
+        time.reset();
+        home.reset();
+    }
+
+    void answerIsDeliveredWhateverItsStatus_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("expected");
+
+        QTest::newRow("200") << Answer::ok("<ok/>", "text/xml") << 200 << QByteArray("<ok/>")
+                             << qint64(5);
+        QTest::newRow("404 is an answer")
+            << Answer::withStatus(404, "missing") << 404 << QByteArray("missing") << qint64(7);
+        QTest::newRow("500 is an answer")
+            << Answer::withStatus(500, "boom") << 500 << QByteArray("boom") << qint64(4);
+        Answer chunked = Answer::ok("unknown length");
+        chunked.chunked = true;
+        QTest::newRow("no announced length")
+            << chunked << 200 << QByteArray("unknown length") << qint64(-1);
+        QTest::newRow("empty") << Answer::withStatus(204) << 204 << QByteArray() << qint64(0);
+    }
+
+    void answerIsDeliveredWhateverItsStatus()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, expected);
+        server->setAnswer(QStringLiteral("/a"), answer);
+
+        auto rec = load(get(server->url(QStringLiteral("/a"))));
+        QStringList shape = { QStringLiteral("response"), QStringLiteral("finish") };
+        if (!body.isEmpty())
+            shape.insert(1, QStringLiteral("data"));
+        QCOMPARE(rec->shape(), shape);
+        QCOMPARE(rec->statusCode, status);
+        QCOMPARE(rec->body, body);
+        if (status != 204)
+            QCOMPARE(rec->expectedLength, expected);
+        QCOMPARE(rec->responseURL.absoluteString(), server->url(QStringLiteral("/a")));
+    }
+
+    void bodyArrivesInPiecesBetweenResponseAndFinish()
+    {
+        Answer a = Answer::ok(sampleText(600));
+        a.trickleBytes = 100;
+        a.trickleIntervalMs = 5;
+        server->setAnswer(QStringLiteral("/slow"), a);
+
+        auto rec = load(get(server->url(QStringLiteral("/slow"))));
+        QCOMPARE(rec->shape(),
+            (QStringList {
+                QStringLiteral("response"), QStringLiteral("data"), QStringLiteral("finish") }));
+        QVERIFY2(rec->pieces > 1, qPrintable(QString::number(rec->pieces)));
+        QCOMPARE(rec->body, sampleText(600));
+    }
+
+    void requestCarriesMethodHeadersAndBody()
+    {
+        server->setAnswer(QStringLiteral("/ajax_app.php"), Answer::ok("ok"));
+        NSMutableURLRequest request(
+            NSURL::URLWithString(server->url(QStringLiteral("/ajax_app.php"))));
+        request.setHTTPMethod(QStringLiteral("POST"));
+        request.setValueForHTTPHeaderField(
+            QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("content-type"));
+        const QByteArray body = "method=sendMail&text=a%26b%3Dc";
+        request.setHTTPBody(body);
+
+        auto rec = load(request);
+        QVERIFY(rec->finished());
+        QCOMPARE(server->requestCount(), 1);
+        const LoopbackServer::Request got = server->lastRequest();
+        QCOMPARE(got.method, QByteArray("POST"));
+        QCOMPARE(got.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(got.header("Content-Length"), QByteArray::number(body.size()));
+        QCOMPARE(got.body, body);
+    }
+
+    void codedAnswerReachesTheDelegatePlain_data()
+    {
+        QTest::addColumn<bool>("callerAsksGzip");
+        QTest::addColumn<bool>("serverGzips");
+        QTest::addColumn<int>("size");
+
+        QTest::newRow("caller's gzip header, gzip answer") << true << true << 200000;
+        QTest::newRow("caller's gzip header, plain answer") << true << false << 5000;
+        QTest::newRow("no header of the caller, gzip answer") << false << true << 200000;
+    }
+
+    void codedAnswerReachesTheDelegatePlain()
+    {
+        QFETCH(bool, callerAsksGzip);
+        QFETCH(bool, serverGzips);
+        QFETCH(int, size);
+        Answer a = Answer::ok(sampleText(size), "text/xml");
+        a.gzip = serverGzips;
+        a.trickleBytes = 4096; // the coded body arrives in many pieces
+        a.trickleIntervalMs = 1;
+        server->setAnswer(QStringLiteral("/report"), a);
+        NSMutableURLRequest request(NSURL::URLWithString(server->url(QStringLiteral("/report"))),
+            Policy::ReloadIgnoringLocalCacheData, 60);
+        if (callerAsksGzip)
+            request.setValueForHTTPHeaderField(
+                QStringLiteral("gzip"), QStringLiteral("Accept-Encoding"));
+
+        auto rec = load(request);
+        QVERIFY2(rec->finished(), qPrintable(rec->error.localizedDescription()));
+        QCOMPARE(rec->body.size(), size);
+        QCOMPARE(rec->body, sampleText(size));
+        if (callerAsksGzip)
+            QCOMPARE(server->lastRequest().header("Accept-Encoding"), QByteArray("gzip"));
+        // The announced length is that of the bytes handed over, or unknown.
+        QCOMPARE(rec->expectedLength, serverGzips ? qint64(-1) : qint64(size));
+    }
+
+    void damagedCodedAnswerFails_data()
+    {
+        QTest::addColumn<QByteArray>("coded");
+
+        const QByteArray good = LoopbackServer::gzip(sampleText(3000));
+        QByteArray flipped = good;
+        flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x55);
+        QTest::newRow("not gzip at all") << QByteArray("\x1f\x8b\x08\x00 this is no deflate data");
+        QTest::newRow("damaged in the middle") << flipped;
+        QTest::newRow("stream cut short") << good.left(good.size() - 12);
+        QTest::newRow("garbage after the stream") << good + "trailing";
+    }
+
+    void damagedCodedAnswerFails()
+    {
+        QFETCH(QByteArray, coded);
+        Answer a = Answer::ok(coded);
+        a.header("Content-Encoding", "gzip");
+        server->setAnswer(QStringLiteral("/bad"), a);
+        NSMutableURLRequest request(NSURL::URLWithString(server->url(QStringLiteral("/bad"))));
+        request.setValueForHTTPHeaderField(
+            QStringLiteral("gzip"), QStringLiteral("Accept-Encoding"));
+
+        auto rec = load(request);
+        QVERIFY(rec->failed());
+        QVERIFY(!rec->finished());
+        QCOMPARE(rec->error.domain(), NSURLErrorDomain);
+        QCOMPARE(rec->error.code(), int(NSURLErrorCannotDecodeContentData));
+    }
+
+    void answerCutOffFails_data()
+    {
+        QTest::addColumn<bool>("gzip");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("plain, announced length") << false << false;
+        QTest::newRow("gzip, announced length") << true << false;
+        QTest::newRow("chunked") << false << true;
+    }
+
+    void answerCutOffFails()
+    {
+        QFETCH(bool, gzip);
+        QFETCH(bool, chunked);
+        Answer a = Answer::ok(sampleText(20000));
+        a.gzip = gzip;
+        a.chunked = chunked;
+        a.cutAfter = gzip ? 200 : 5000;
+        server->setAnswer(QStringLiteral("/cut"), a);
+        NSMutableURLRequest request(NSURL::URLWithString(server->url(QStringLiteral("/cut"))));
+        if (gzip)
+            request.setValueForHTTPHeaderField(
+                QStringLiteral("gzip"), QStringLiteral("Accept-Encoding"));
+
+        auto rec = load(request);
+        QVERIFY(rec->failed());
+        QVERIFY(!rec->finished());
+        QCOMPARE(rec->error.domain(), NSURLErrorDomain);
+    }
+
+    void silentServerTimesOutInVirtualTime_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<double>("timeout");
+        Answer silent;
+        silent.silent = true;
+        Answer stalled = Answer::ok("never sent");
+        stalled.stallBody = true;
+        QTest::newRow("no answer at all") << silent << 60.0;
+        QTest::newRow("head, then nothing") << stalled << 60.0;
+        QTest::newRow("own time-out") << silent << 15.0;
+    }
+
+    void silentServerTimesOutInVirtualTime()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(double, timeout);
+        server->setAnswer(QStringLiteral("/stall"), answer);
+        ConnectionRecorder rec;
+        NSMutableURLRequest request(NSURL::URLWithString(server->url(QStringLiteral("/stall"))));
+        request.setTimeoutInterval(timeout);
+        NSURLConnection *c = NSURLConnection::connectionWithRequestDelegate(request, &rec);
+        QVERIFY(c);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(), 1, waitMs);
+        if (answer.stallBody)
+            QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains(QStringLiteral("response")), waitMs);
+
+        VirtualTime::advance(timeout - 1);
+        QVERIFY(!rec.ended());
+        VirtualTime::advance(1);
+        QVERIFY(rec.failed());
+        QCOMPARE(rec.error.code(), int(NSURLErrorTimedOut));
+        QCOMPARE(c->state(), NSURLConnection::State::Failed);
+    }
+
+    void progressRestartsTheTimeout()
+    {
+        Answer a = Answer::ok("late but whole");
+        a.bodyDelayMs = 50;
+        server->setAnswer(QStringLiteral("/late"), a);
+        ConnectionRecorder rec;
+        QVERIFY(NSURLConnection::connectionWithRequestDelegate(
+            get(server->url(QStringLiteral("/late"))), &rec));
+        QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains(QStringLiteral("response")), waitMs);
+        VirtualTime::advance(50); // idle, but under the 60 s
+        QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), waitMs);
+        QVERIFY(rec.finished());
+        VirtualTime::advance(100);
+        QCOMPARE(rec.events.count(QStringLiteral("fail")), 0);
+    }
+
+    void noCallbackAfterCancelOrDelete_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("deleteIt");
+        QTest::newRow("cancel at once") << QStringLiteral("start") << false;
+        QTest::newRow("cancel on response") << QStringLiteral("response") << false;
+        QTest::newRow("delete on response") << QStringLiteral("response") << true;
+        QTest::newRow("cancel on first data") << QStringLiteral("data") << false;
+        QTest::newRow("delete on first data") << QStringLiteral("data") << true;
+        QTest::newRow("delete on finish") << QStringLiteral("finish") << true;
+    }
+
+    void noCallbackAfterCancelOrDelete()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, deleteIt);
+        Answer a = Answer::ok(sampleText(3000));
+        a.trickleBytes = 500;
+        a.trickleIntervalMs = 2;
+        server->setAnswer(QStringLiteral("/long"), a);
+        server->setAnswer(QStringLiteral("/sentinel"), Answer::ok("s"));
+
+        ConnectionRecorder rec;
+        QPointer<NSURLConnection> c = NSURLConnection::connectionWithRequestDelegate(
+            get(server->url(QStringLiteral("/long"))), &rec);
+        QVERIFY(c);
+        auto stop = [deleteIt](NSURLConnection *conn) {
+            if (deleteIt)
+                delete conn;
+            else
+                conn->cancel();
+        };
+        if (when == u"start")
+            stop(c);
+        else if (when == u"response")
+            rec.afterResponse = stop;
+        else if (when == u"data")
+            rec.afterData = stop;
+        else
+            rec.afterFinish = stop;
+
+        // A later load on the same server ends after anything the stopped one
+        // could still have delivered.
+        QVERIFY(server->requestCount() <= 1);
+        if (when != u"start")
+            QTRY_VERIFY_WITH_TIMEOUT(!rec.events.isEmpty(), waitMs);
+        auto sentinel = load(get(server->url(QStringLiteral("/sentinel"))));
+        QVERIFY(sentinel->finished());
+        QTest::qWait(20);
+
+        const QStringList expected = when == u"start" ? QStringList()
+            : when == u"response"                     ? QStringList { QStringLiteral("response") }
+            : when == u"data" ? QStringList { QStringLiteral("response"), QStringLiteral("data") }
+                              : QStringList { QStringLiteral("response"), QStringLiteral("data"),
+                                    QStringLiteral("finish") };
+        QCOMPARE(rec.shape(), expected);
+        if (when == u"data")
+            QCOMPARE(rec.pieces, 1);
+        QCOMPARE(c.isNull(), deleteIt);
+        if (!deleteIt)
+            QCOMPARE(c->state(), NSURLConnection::State::Cancelled);
+        VirtualTime::advance(120); // no time-out either
+        QCOMPARE(rec.events.count(QStringLiteral("fail")), 0);
+    }
+
+    void delegateGoingFirstStopsTheConnection_data()
+    {
+        QTest::addColumn<bool>("ownParent");
+        QTest::newRow("connection owned by its delegate") << false;
+        QTest::newRow("connection owned elsewhere") << true;
+    }
+
+    void delegateGoingFirstStopsTheConnection()
+    {
+        QFETCH(bool, ownParent);
+        Answer a = Answer::ok("x");
+        a.bodyDelayMs = 100;
+        server->setAnswer(QStringLiteral("/d"), a);
+        QSignalSpy received(server.get(), &LoopbackServer::requestReceived);
+        QObject owner;
+        auto *rec = new ConnectionRecorder;
+        QPointer<NSURLConnection> c = NSURLConnection::connectionWithRequestDelegate(
+            get(server->url(QStringLiteral("/d"))), rec, ownParent ? &owner : nullptr);
+        QVERIFY(c);
+        QCOMPARE(c->parent(), ownParent ? &owner : static_cast<QObject *>(rec));
+        QVERIFY(received.wait(waitMs));
+        delete rec;
+        QCOMPARE(c.isNull(), !ownParent);
+        if (ownParent)
+            QCOMPARE(c->state(), NSURLConnection::State::Cancelled);
+        // Let the delayed body arrive: nothing may reach the dead delegate.
+        QTest::qWait(200);
+        VirtualTime::advance(120);
+    }
+
+    void returnCacheDataElseLoadAnswersFromCacheAtAnyAge_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        QTest::newRow("server gone") << true;
+        QTest::newRow("server answers otherwise now") << false;
+    }
+
+    void returnCacheDataElseLoadAnswersFromCacheAtAnyAge()
+    {
+        QFETCH(bool, stopServer);
+        Answer first = Answer::ok("<nearby v='1'/>", "text/xml");
+        first.header("Cache-Control", "no-store, max-age=0")
+            .header("Expires", "Thu, 01 Jan 1970 00:00:00 GMT");
+        server->setAnswer(QStringLiteral("/near"), first);
+        const NSURLRequest request = get(
+            server->url(QStringLiteral("/near?lat=45.464211")), Policy::ReturnCacheDataElseLoad);
+
+        auto rec1 = load(request);
+        QVERIFY(rec1->finished());
+        QCOMPARE(rec1->body, QByteArray("<nearby v='1'/>"));
+        QVERIFY(NSURLCache::hasCachedResponseForRequest(request));
+
+        if (stopServer)
+            server->stop();
+        else
+            server->setAnswer(QStringLiteral("/near"), Answer::ok("<nearby v='2'/>", "text/xml"));
+        VirtualTime::advance(3 * 24 * 3600.0);
+
+        auto rec2 = load(request);
+        QCOMPARE(rec2->shape(),
+            (QStringList {
+                QStringLiteral("response"), QStringLiteral("data"), QStringLiteral("finish") }));
+        QCOMPARE(rec2->statusCode, 200);
+        QCOMPARE(rec2->body, QByteArray("<nearby v='1'/>"));
+        QCOMPARE(rec2->expectedLength, qint64(rec2->body.size()));
+        QCOMPARE(server->requestCount(), 1);
+
+        // A cache belongs to its home folder.
+        home = std::make_unique<TestHome>();
+        QVERIFY(!NSURLCache::hasCachedResponseForRequest(request));
+    }
+
+    void cachedAnswersAreOnlySuccessfulOnes()
+    {
+        server->setAnswer(QStringLiteral("/img"), Answer::withStatus(503, "busy"));
+        const NSURLRequest request
+            = get(server->url(QStringLiteral("/img")), Policy::ReturnCacheDataElseLoad);
+        QCOMPARE(load(request)->statusCode, 503);
+        QVERIFY(!NSURLCache::hasCachedResponseForRequest(request));
+        server->setAnswer(QStringLiteral("/img"), Answer::ok("png"));
+        QCOMPARE(load(request)->body, QByteArray("png"));
+        QCOMPARE(server->requestCount(), 2);
+    }
+
+    void gzipAnswerIsCachedPlain()
+    {
+        Answer a = Answer::ok(sampleText(4000));
+        a.gzip = true;
+        server->setAnswer(QStringLiteral("/gz"), a);
+        NSMutableURLRequest request(NSURL::URLWithString(server->url(QStringLiteral("/gz"))),
+            Policy::ReturnCacheDataElseLoad, 60);
+        request.setValueForHTTPHeaderField(
+            QStringLiteral("gzip"), QStringLiteral("Accept-Encoding"));
+        QCOMPARE(load(request)->body, sampleText(4000));
+        server->stop();
+        QCOMPARE(load(request)->body, sampleText(4000));
+    }
+
+    void reloadIgnoresTheCache()
+    {
+        server->setAnswer(
+            QStringLiteral("/r"), Answer::ok("old").header("Cache-Control", "max-age=3600"));
+        const QString url = server->url(QStringLiteral("/r"));
+        QCOMPARE(load(get(url, Policy::ReturnCacheDataElseLoad))->body, QByteArray("old"));
+        server->setAnswer(
+            QStringLiteral("/r"), Answer::ok("new").header("Cache-Control", "max-age=3600"));
+
+        QCOMPARE(load(get(url, Policy::ReloadIgnoringLocalCacheData))->body, QByteArray("new"));
+        QCOMPARE(load(get(url, Policy::ReloadIgnoringLocalCacheData))->body, QByteArray("new"));
+        QCOMPARE(server->requestCount(), 3);
+    }
+
+    void cacheOnlyPolicyFailsWithoutEntry()
+    {
+        auto rec = load(get(server->url(QStringLiteral("/none")), Policy::ReturnCacheDataDontLoad));
+        QVERIFY(rec->failed());
+        QCOMPARE(rec->error.code(), int(NSURLErrorResourceUnavailable));
+        QCOMPARE(server->requestCount(), 0);
+    }
+
+    void sizeCap_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("callerAsksGzip");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<bool>("passes");
+
+        QTest::newRow("announced length at the cap")
+            << Answer::ok(sampleText(500000)) << false << qint64(500000) << true;
+        QTest::newRow("announced length over the cap")
+            << Answer::ok(sampleText(500001)) << false << qint64(500000) << false;
+        Answer chunked = Answer::ok(sampleText(300000));
+        chunked.chunked = true;
+        QTest::newRow("unannounced length over the cap")
+            << chunked << false << qint64(100000) << false;
+        Answer bomb = Answer::ok(QByteArray(50 * 1024 * 1024, '\0'));
+        bomb.gzip = true; // about 50 KB on the wire
+        QTest::newRow("gzip bomb, caller's gzip") << bomb << true << qint64(1024 * 1024) << false;
+        Answer small = Answer::ok(sampleText(90000));
+        small.gzip = true;
+        QTest::newRow("gzip under the cap") << small << true << qint64(100000) << true;
+    }
+
+    void sizeCap()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, callerAsksGzip);
+        QFETCH(qint64, cap);
+        QFETCH(bool, passes);
+        server->setAnswer(QStringLiteral("/big"), answer);
+        NSMutableURLRequest request(NSURL::URLWithString(server->url(QStringLiteral("/big"))));
+        if (callerAsksGzip)
+            request.setValueForHTTPHeaderField(
+                QStringLiteral("gzip"), QStringLiteral("Accept-Encoding"));
+
+        auto rec = load(request, cap);
+        QCOMPARE(rec->finished(), passes);
+        QVERIFY(rec->body.size() <= cap);
+        if (!passes) {
+            QCOMPARE(rec->error.code(), int(NSURLErrorDataLengthExceedsMaximum));
+        }
+    }
+
+    void unloadableRequestGetsNoConnection_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("code");
+        QTest::newRow("empty") << QString() << int(NSURLErrorBadURL);
+        QTest::newRow("space in the path")
+            << QStringLiteral("http://127.0.0.1/a b") << int(NSURLErrorBadURL);
+        QTest::newRow("bad port") << QStringLiteral("http://127.0.0.1:99999/")
+                                  << int(NSURLErrorBadURL);
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/f")
+                             << int(NSURLErrorUnsupportedURL);
+        QTest::newRow("file") << QStringLiteral("file:///etc/hosts")
+                              << int(NSURLErrorUnsupportedURL);
+        QTest::newRow("relative") << QStringLiteral("ajax_app.php?method=x")
+                                  << int(NSURLErrorUnsupportedURL);
+    }
+
+    void unloadableRequestGetsNoConnection()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, code);
+        ConnectionRecorder rec;
+        const NSURLRequest request = get(address);
+        QVERIFY(!NSURLConnection::canHandleRequest(request));
+        QVERIFY(!NSURLConnection::connectionWithRequestDelegate(request, &rec));
+
+        // The constructor form fails through the delegate, never inside the call.
+        NSURLConnection c(request, &rec);
+        QVERIFY(rec.events.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(rec.failed(), waitMs);
+        QCOMPARE(rec.error.code(), code);
+        QCOMPARE(rec.events.size(), 1);
+    }
+
+    void serverGoneFails()
+    {
+        const QString url = server->url(QStringLiteral("/x"));
+        server->stop();
+        auto rec = load(get(url));
+        QVERIFY(rec->failed());
+        QCOMPARE(rec->error.code(), int(NSURLErrorCannotConnectToHost));
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("followed");
+
+        QTest::newRow("302 same site, relative") << QByteArray("/target") << 302 << true;
+        QTest::newRow("301 same site, absolute")
+            << QByteArray("http://127.0.0.1:%port/target") << 301 << true;
+        QTest::newRow("chain of two") << QByteArray("/hop") << 307 << true;
+        QTest::newRow("other host name")
+            << QByteArray("http://localhost:%port/target") << 302 << false;
+        QTest::newRow("other port") << QByteArray("http://127.0.0.1:%other/target") << 302 << false;
+        QTest::newRow("other scheme") << QByteArray("ftp://127.0.0.1/target") << 302 << false;
+        QTest::newRow("loop") << QByteArray("/start") << 302 << false;
+    }
+
+    void redirects()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(int, status);
+        QFETCH(bool, followed);
+        LoopbackServer other;
+        other.setAnswer(QStringLiteral("/target"), Answer::ok("elsewhere"));
+        location.replace("%port", QByteArray::number(server->port()));
+        location.replace("%other", QByteArray::number(other.port()));
+        server->setAnswer(QStringLiteral("/start"), Answer::redirect(location, status));
+        server->setAnswer(QStringLiteral("/hop"), Answer::redirect("/target", 302));
+        server->setAnswer(QStringLiteral("/target"), Answer::ok("arrived"));
+
+        auto rec = load(get(server->url(QStringLiteral("/start"))));
+        if (followed) {
+            QCOMPARE(rec->shape(),
+                (QStringList { QStringLiteral("response"), QStringLiteral("data"),
+                    QStringLiteral("finish") }));
+            QCOMPARE(rec->body, QByteArray("arrived"));
+            QCOMPARE(rec->responseURL.absoluteString(), server->url(QStringLiteral("/target")));
+        } else {
+            QCOMPARE(rec->shape(), QStringList { QStringLiteral("fail") });
+            QCOMPARE(rec->error.domain(), NSURLErrorDomain);
+            QCOMPARE(other.requestCount(), 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestURLConnection)
+#include "tst_urlconnection.moc"
