@@ -31,6 +31,10 @@ class QNetworkReply;
 // - Cache policies as NSURLRequestCachePolicy describes; ReturnCacheDataElseLoad
 //   answers from the URL cache (NSURLCache) at any age and stores what it loads.
 //
+// Connections are made and used on the main thread: their callbacks and their
+// time-out run on the main run loop. (Worker threads that need HTTP use
+// URLLoadingSystem::manager(), which gives each thread a manager of its own.)
+//
 // Ownership: without an explicit parent, a connection whose delegate is a
 // QObject becomes the delegate's child, so it never outlives its delegate. The
 // owner may delete it at any time, also inside a delegate callback; deleting a
