@@ -1,11 +1,11 @@
+#include "LogCapture.h"
 #include "NSDate.h"
 #include "PlatformClock.h"
 #include "PlatformHome.h"
-#include "PlatformLog.h"
 #include "Sqlite.h"
+#include "TestHome.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -15,8 +15,8 @@ class TestSqlite : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    QStringList m_log;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<LogCapture> m_log;
 
     // A fresh database holding a small favourites table.
     std::unique_ptr<Sqlite> openFixture()
@@ -37,17 +37,14 @@ private slots:
     void init()
     {
         PlatformClock::useVirtualTime(1700000000);
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<TestHome>();
         QVERIFY(m_home->isValid());
-        PlatformHome::setPath(m_home->path());
-        m_log.clear();
-        PlatformLog::setSink([this](const QString &line) { m_log << line; });
+        m_log = std::make_unique<LogCapture>();
     }
 
     void cleanup()
     {
-        PlatformLog::resetSink();
-        PlatformHome::setPath(QString());
+        m_log.reset();
         m_home.reset();
     }
 
@@ -225,7 +222,7 @@ private slots:
         QVERIFY(!db->executeQuery(QStringLiteral("SELEC nothing")));
         QVERIFY(!db->executeQuery(QStringLiteral("SELECT nocolumn FROM preferiti")));
         QVERIFY(!db->executeQuery(QStringLiteral("   ")));
-        QVERIFY(m_log.isEmpty()); // a failed prepare is quiet
+        QVERIFY(m_log->lines().isEmpty()); // a failed prepare is quiet
     }
 
     void nonQueriesAnswerWhetherTheyRanToCompletion_data()
@@ -306,7 +303,7 @@ private slots:
             = listForm ? db->executeQuery(sql, args) : db->executeQueryArguments(sql, args);
         QCOMPARE(rows.has_value(), answers);
         // A short list is a programming error and says so; nothing else logs.
-        QCOMPARE(m_log.size(), answers ? 0 : 1);
+        QCOMPARE(m_log->lines().size(), answers ? 0 : 1);
         if (answers) {
             QCOMPARE(rows->size(), 1);
             QCOMPARE(rows->first().value(QStringLiteral("v")).toString(), v);
@@ -322,8 +319,9 @@ private slots:
         QVERIFY(!db->executeNonQueryArguments(
             QStringLiteral("DELETE FROM preferiti WHERE id = ?"), {}));
         QCOMPARE(db->executeQuery(QStringLiteral("SELECT * FROM preferiti"))->size(), 1);
-        QCOMPARE(m_log.size(), 2);
-        for (const QString &line : std::as_const(m_log))
+        const QStringList lines = m_log->lines();
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
             QVERIFY2(line.startsWith(QStringLiteral("SQLITE: ")), qPrintable(line));
     }
 
