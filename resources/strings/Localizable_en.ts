@@ -50,5 +50,69 @@ Please try again later.</translation>
         <source>Segnalazioni realtime per la giornata di </source>
         <translation>Real-time reports for </translation>
     </message>
+    <message>
+        <source>Preferiti</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>Cerca</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Posizione</source>
+        <translation>Nearby</translation>
+    </message>
+    <message>
+        <source>PrevisioniVideo</source>
+        <translation>Video forecasts</translation>
+    </message>
+    <message>
+        <source>Satellite</source>
+        <translation>Satellite</translation>
+    </message>
+    <message>
+        <source>Radar</source>
+        <translation>Radar</translation>
+    </message>
+    <message>
+        <source>Traffico</source>
+        <translation>Traffic</translation>
+    </message>
+    <message>
+        <source>Contattaci</source>
+        <translation>Contact us</translation>
+    </message>
+    <message>
+        <source>Informazioni</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Impostazioni</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Località in Italia</source>
+        <translation>Places in Italy</translation>
+    </message>
+    <message>
+        <source>Località nel Mondo</source>
+        <translation>Places in the world</translation>
+    </message>
+    <message>
+        <source>Mari, spiagge e spot surf</source>
+        <translation>Seas, beaches and surf spots</translation>
+    </message>
+    <message>
+        <source>Neve e impianti sciistici</source>
+        <translation>Snow and ski resorts</translation>
+    </message>
+    <message>
+        <source>Strade e Autostrade</source>
+        <translation>Roads and motorways</translation>
+    </message>
+    <message>
+        <source>Webcam e segnalazioni meteo</source>
+        <translation>Webcams and weather reports</translation>
+    </message>
 </context>
 </TS>

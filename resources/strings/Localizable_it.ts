@@ -50,5 +50,69 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>Segnalazioni realtime per la giornata di </source>
         <translation>Segnalazioni realtime per la giornata di </translation>
     </message>
+    <message>
+        <source>Preferiti</source>
+        <translation>Preferiti</translation>
+    </message>
+    <message>
+        <source>Cerca</source>
+        <translation>Cerca</translation>
+    </message>
+    <message>
+        <source>Posizione</source>
+        <translation>Vicino a te</translation>
+    </message>
+    <message>
+        <source>PrevisioniVideo</source>
+        <translation>Previsioni video</translation>
+    </message>
+    <message>
+        <source>Satellite</source>
+        <translation>Satellite</translation>
+    </message>
+    <message>
+        <source>Radar</source>
+        <translation>Radar</translation>
+    </message>
+    <message>
+        <source>Traffico</source>
+        <translation>Traffico</translation>
+    </message>
+    <message>
+        <source>Contattaci</source>
+        <translation>Contattaci</translation>
+    </message>
+    <message>
+        <source>Informazioni</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>Impostazioni</source>
+        <translation>Impostazioni</translation>
+    </message>
+    <message>
+        <source>Località in Italia</source>
+        <translation>Località in Italia</translation>
+    </message>
+    <message>
+        <source>Località nel Mondo</source>
+        <translation>Località nel Mondo</translation>
+    </message>
+    <message>
+        <source>Mari, spiagge e spot surf</source>
+        <translation>Mari, spiagge e spot surf</translation>
+    </message>
+    <message>
+        <source>Neve e impianti sciistici</source>
+        <translation>Neve e impianti sciistici</translation>
+    </message>
+    <message>
+        <source>Strade e Autostrade</source>
+        <translation>Strade e Autostrade</translation>
+    </message>
+    <message>
+        <source>Webcam e segnalazioni meteo</source>
+        <translation>Webcam e segnalazioni meteo</translation>
+    </message>
 </context>
 </TS>
