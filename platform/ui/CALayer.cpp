@@ -21,5 +21,11 @@ void CALayer::setCornerRadius(qreal radius)
     m_view->setNeedsDisplay();
 }
 
-bool CALayer::masksToBounds() const { return m_view->clipsToBounds(); }
-void CALayer::setMasksToBounds(bool masks) { m_view->setClipsToBounds(masks); }
+bool CALayer::masksToBounds() const
+{
+    return m_view->clipsToBounds();
+}
+void CALayer::setMasksToBounds(bool masks)
+{
+    m_view->setClipsToBounds(masks);
+}

@@ -10,7 +10,9 @@ class UIView;
 class CALayer
 {
 public:
-    explicit CALayer(UIView *view) : m_view(view) {}
+    explicit CALayer(UIView *view)
+        : m_view(view)
+    { }
     CALayer(const CALayer &) = delete;
     CALayer &operator=(const CALayer &) = delete;
 

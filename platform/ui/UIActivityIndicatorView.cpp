@@ -14,20 +14,25 @@ qreal sideFor(UIActivityIndicatorViewStyle s)
 } // namespace
 
 UIActivityIndicatorView::UIActivityIndicatorView(UIActivityIndicatorViewStyle style)
-    : UIView(QRectF(0, 0, sideFor(style), sideFor(style))), m_style(style)
+    : UIView(QRectF(0, 0, sideFor(style), sideFor(style)))
+    , m_style(style)
 {
     setUserInteractionEnabled(false);
     setHidden(true);
 }
 
 UIActivityIndicatorView::UIActivityIndicatorView(const QRectF &frame)
-    : UIView(frame), m_style(UIActivityIndicatorViewStyleWhite)
+    : UIView(frame)
+    , m_style(UIActivityIndicatorViewStyleWhite)
 {
     setUserInteractionEnabled(false);
     setHidden(true);
 }
 
-UIActivityIndicatorView::~UIActivityIndicatorView() { PlatformScheduler::cancel(m_tick); }
+UIActivityIndicatorView::~UIActivityIndicatorView()
+{
+    PlatformScheduler::cancel(m_tick);
+}
 
 void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style)
 {

@@ -28,7 +28,8 @@ UIButton *UIButton::buttonWithType(UIButtonType type)
     return b;
 }
 
-UIButton::UIButton(const QRectF &frame) : UIControl(frame)
+UIButton::UIButton(const QRectF &frame)
+    : UIControl(frame)
 {
     setOpaque(false);
     m_imageView = new UIImageView;
@@ -90,7 +91,10 @@ void UIButton::setBackgroundImageForState(const UIImage &image, unsigned state)
     updateContent();
 }
 
-QString UIButton::titleForState(unsigned state) const { return lookup(m_titles, state, QString()); }
+QString UIButton::titleForState(unsigned state) const
+{
+    return lookup(m_titles, state, QString());
+}
 UIColor UIButton::titleColorForState(unsigned state) const
 {
     return lookup(m_titleColors, state, UIColor::whiteColor());
@@ -99,7 +103,10 @@ UIColor UIButton::titleShadowColorForState(unsigned state) const
 {
     return lookup(m_shadowColors, state, UIColor());
 }
-UIImage UIButton::imageForState(unsigned state) const { return lookup(m_images, state, UIImage()); }
+UIImage UIButton::imageForState(unsigned state) const
+{
+    return lookup(m_images, state, UIImage());
+}
 UIImage UIButton::backgroundImageForState(unsigned state) const
 {
     return lookup(m_backgrounds, state, UIImage());
@@ -202,8 +209,8 @@ QSizeF UIButton::sizeThatFits(const QSizeF &) const
         ? QSizeF()
         : UIStringDrawing::sizeWithFont(m_titleLabel->text(), m_titleLabel->font());
     QSizeF s(img.width() + title.width(), qMax(img.height(), title.height()));
-    s += QSizeF(m_contentInsets.left + m_contentInsets.right,
-                m_contentInsets.top + m_contentInsets.bottom);
+    s += QSizeF(
+        m_contentInsets.left + m_contentInsets.right, m_contentInsets.top + m_contentInsets.bottom);
     const QSizeF bg = currentBackgroundImage().size();
     return s.expandedTo(bg);
 }
@@ -218,8 +225,8 @@ void UIButton::layoutSubviews()
         || m_titleLabel->lineBreakMode() == UILineBreakModeCharacterWrap;
     if (wraps && m_titleLabel->numberOfLines() == 1)
         m_titleLabel->setNumberOfLines(0);
-    const qreal titleRoom = qMax<qreal>(0, content.width() - imgSize.width()
-                                               - m_titleInsets.left - m_titleInsets.right);
+    const qreal titleRoom = qMax<qreal>(
+        0, content.width() - imgSize.width() - m_titleInsets.left - m_titleInsets.right);
     QSizeF titleSize(0, 0);
     if (!m_titleLabel->text().isEmpty()) {
         if (m_titleLabel->numberOfLines() == 1) {
@@ -228,12 +235,11 @@ void UIButton::layoutSubviews()
         } else {
             titleSize = UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(
                 m_titleLabel->text(), m_titleLabel->font(),
-                QSizeF(titleRoom, qMax<qreal>(content.height(), 1)),
-                m_titleLabel->lineBreakMode());
+                QSizeF(titleRoom, qMax<qreal>(content.height(), 1)), m_titleLabel->lineBreakMode());
             if (m_titleLabel->numberOfLines() > 0)
                 titleSize.setHeight(qMin(titleSize.height(),
-                                         UIStringDrawing::lineHeight(m_titleLabel->font())
-                                             * m_titleLabel->numberOfLines()));
+                    UIStringDrawing::lineHeight(m_titleLabel->font())
+                        * m_titleLabel->numberOfLines()));
         }
     }
     const qreal total = imgSize.width() + titleSize.width();
@@ -253,8 +259,8 @@ void UIButton::layoutSubviews()
         }
     };
     QRectF imgRect(x, yFor(imgSize.height()), imgSize.width(), imgSize.height());
-    QRectF titleRect(x + imgSize.width(), yFor(titleSize.height()), titleSize.width(),
-                     titleSize.height());
+    QRectF titleRect(
+        x + imgSize.width(), yFor(titleSize.height()), titleSize.width(), titleSize.height());
     if (contentHorizontalAlignment() == UIControlContentHorizontalAlignmentFill) {
         titleRect.setLeft(content.left() + imgSize.width());
         titleRect.setRight(content.right());
@@ -289,8 +295,8 @@ void UIButton::drawRect(QPainter *painter, const QRectF &rect)
     if (!bg.isNull()) {
         const qreal opacity = !isEnabled() && m_adjustsImageDisabled ? 0.5 : 1;
         if (isHighlighted() && m_adjustsImageHighlighted
-            && backgroundImageForState(UIControlStateHighlighted).isSameAs(
-                backgroundImageForState(UIControlStateNormal))) {
+            && backgroundImageForState(UIControlStateHighlighted)
+                   .isSameAs(backgroundImageForState(UIControlStateNormal))) {
             // No picture of its own for the pressed state: the normal one darkened
             // where it has pixels.
             QImage dark = bg.toQImage(2);

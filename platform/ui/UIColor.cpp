@@ -3,8 +3,11 @@
 #include <algorithm>
 
 namespace {
-qreal clamp01(qreal v) { return std::clamp(v, qreal(0), qreal(1)); }
+qreal clamp01(qreal v)
+{
+    return std::clamp(v, qreal(0), qreal(1));
 }
+} // namespace
 
 UIColor UIColor::colorWithRedGreenBlueAlpha(qreal red, qreal green, qreal blue, qreal alpha)
 {
@@ -40,17 +43,50 @@ UIColor UIColor::fromQColor(const QColor &color)
     return colorWithRedGreenBlueAlpha(color.redF(), color.greenF(), color.blueF(), color.alphaF());
 }
 
-UIColor UIColor::clearColor() { return colorWithWhiteAlpha(0, 0); }
-UIColor UIColor::whiteColor() { return colorWithWhiteAlpha(1, 1); }
-UIColor UIColor::blackColor() { return colorWithWhiteAlpha(0, 1); }
-UIColor UIColor::grayColor() { return colorWithWhiteAlpha(0.5, 1); }
-UIColor UIColor::lightGrayColor() { return colorWithWhiteAlpha(2.0 / 3.0, 1); }
-UIColor UIColor::darkGrayColor() { return colorWithWhiteAlpha(1.0 / 3.0, 1); }
-UIColor UIColor::redColor() { return colorWithRedGreenBlueAlpha(1, 0, 0, 1); }
-UIColor UIColor::greenColor() { return colorWithRedGreenBlueAlpha(0, 1, 0, 1); }
-UIColor UIColor::blueColor() { return colorWithRedGreenBlueAlpha(0, 0, 1, 1); }
-UIColor UIColor::yellowColor() { return colorWithRedGreenBlueAlpha(1, 1, 0, 1); }
-UIColor UIColor::orangeColor() { return colorWithRedGreenBlueAlpha(1, 0.5, 0, 1); }
+UIColor UIColor::clearColor()
+{
+    return colorWithWhiteAlpha(0, 0);
+}
+UIColor UIColor::whiteColor()
+{
+    return colorWithWhiteAlpha(1, 1);
+}
+UIColor UIColor::blackColor()
+{
+    return colorWithWhiteAlpha(0, 1);
+}
+UIColor UIColor::grayColor()
+{
+    return colorWithWhiteAlpha(0.5, 1);
+}
+UIColor UIColor::lightGrayColor()
+{
+    return colorWithWhiteAlpha(2.0 / 3.0, 1);
+}
+UIColor UIColor::darkGrayColor()
+{
+    return colorWithWhiteAlpha(1.0 / 3.0, 1);
+}
+UIColor UIColor::redColor()
+{
+    return colorWithRedGreenBlueAlpha(1, 0, 0, 1);
+}
+UIColor UIColor::greenColor()
+{
+    return colorWithRedGreenBlueAlpha(0, 1, 0, 1);
+}
+UIColor UIColor::blueColor()
+{
+    return colorWithRedGreenBlueAlpha(0, 0, 1, 1);
+}
+UIColor UIColor::yellowColor()
+{
+    return colorWithRedGreenBlueAlpha(1, 1, 0, 1);
+}
+UIColor UIColor::orangeColor()
+{
+    return colorWithRedGreenBlueAlpha(1, 0.5, 0, 1);
+}
 
 UIColor UIColor::colorWithAlphaComponent(qreal alpha) const
 {
@@ -78,8 +114,8 @@ QBrush UIColor::brush() const
         const QSizeF pts = m_pattern.size();
         const QImage img = b.textureImage();
         if (!pts.isEmpty() && img.width() > 0)
-            b.setTransform(QTransform::fromScale(pts.width() / img.width(),
-                                                 pts.height() / img.height()));
+            b.setTransform(
+                QTransform::fromScale(pts.width() / img.width(), pts.height() / img.height()));
         return b;
     }
     return QBrush(toQColor());

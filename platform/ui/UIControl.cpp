@@ -2,10 +2,12 @@
 
 #include "NSObject.h"
 
-UIControl::UIControl(const QRectF &frame) : UIView(frame) {}
+UIControl::UIControl(const QRectF &frame)
+    : UIView(frame)
+{ }
 
-void UIControl::addTargetActionForControlEvents(QObject *target, QByteArrayView action,
-                                                unsigned controlEvents)
+void UIControl::addTargetActionForControlEvents(
+    QObject *target, QByteArrayView action, unsigned controlEvents)
 {
     if (action.isEmpty() || controlEvents == 0)
         return;
@@ -15,11 +17,11 @@ void UIControl::addTargetActionForControlEvents(QObject *target, QByteArrayView 
             return;
         }
     }
-    m_actions.append(Action{target, target != nullptr, action.toByteArray(), controlEvents});
+    m_actions.append(Action { target, target != nullptr, action.toByteArray(), controlEvents });
 }
 
-void UIControl::removeTargetActionForControlEvents(QObject *target, QByteArrayView action,
-                                                   unsigned controlEvents)
+void UIControl::removeTargetActionForControlEvents(
+    QObject *target, QByteArrayView action, unsigned controlEvents)
 {
     for (int i = int(m_actions.size()) - 1; i >= 0; --i) {
         Action &a = m_actions[i];
@@ -41,8 +43,8 @@ QList<QObject *> UIControl::allTargets() const
     return out;
 }
 
-QList<QByteArray> UIControl::actionsForTargetForControlEvent(QObject *target,
-                                                             unsigned controlEvent) const
+QList<QByteArray> UIControl::actionsForTargetForControlEvent(
+    QObject *target, unsigned controlEvent) const
 {
     QList<QByteArray> out;
     for (const Action &a : m_actions) {
@@ -54,7 +56,7 @@ QList<QByteArray> UIControl::actionsForTargetForControlEvent(QObject *target,
 
 bool UIControl::sendActionToTarget(QByteArrayView action, QObject *target)
 {
-    const QVariantList args{NSObject::object(this)};
+    const QVariantList args { NSObject::object(this) };
     if (target)
         return NSObject::performSelector(target, action, args);
     // The responder chain: this control, its superviews and their controllers.
@@ -134,15 +136,21 @@ void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment a)
     setNeedsLayout();
 }
 
-void UIControl::stateChanged() { setNeedsDisplay(); }
+void UIControl::stateChanged()
+{
+    setNeedsDisplay();
+}
 
-bool UIControl::beginTrackingWithTouchWithEvent(const UITouch &, const UIEvent &) { return true; }
+bool UIControl::beginTrackingWithTouchWithEvent(const UITouch &, const UIEvent &)
+{
+    return true;
+}
 bool UIControl::continueTrackingWithTouchWithEvent(const UITouch &, const UIEvent &)
 {
     return true;
 }
-void UIControl::endTrackingWithTouchWithEvent(const UITouch &, const UIEvent &) {}
-void UIControl::cancelTrackingWithEvent(const UIEvent &) {}
+void UIControl::endTrackingWithTouchWithEvent(const UITouch &, const UIEvent &) { }
+void UIControl::cancelTrackingWithEvent(const UIEvent &) { }
 
 UIView *UIControl::hitTestWithEvent(const QPointF &point, const UIEvent *event)
 {
@@ -181,8 +189,8 @@ void UIControl::touchesMovedWithEvent(const QList<UITouch> &touches, const UIEve
     if (!self)
         return;
     setHighlighted(m_touchInside);
-    unsigned events = m_touchInside ? UIControlEventTouchDragInside
-                                    : UIControlEventTouchDragOutside;
+    unsigned events
+        = m_touchInside ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside;
     if (wasInside != m_touchInside)
         events |= m_touchInside ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit;
     sendActionsForControlEvents(events);
@@ -201,8 +209,8 @@ void UIControl::touchesEndedWithEvent(const QList<UITouch> &touches, const UIEve
         return;
     m_tracking = false;
     setHighlighted(false);
-    sendActionsForControlEvents(m_touchInside ? UIControlEventTouchUpInside
-                                              : UIControlEventTouchUpOutside);
+    sendActionsForControlEvents(
+        m_touchInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
 }
 
 void UIControl::touchesCancelledWithEvent(const QList<UITouch> &, const UIEvent &event)

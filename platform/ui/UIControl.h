@@ -62,14 +62,13 @@ public:
     // `target` is not owned; a target that has gone away is skipped. A null
     // target sends the action up the responder chain to the first object
     // that has the method.
-    void addTargetActionForControlEvents(QObject *target, QByteArrayView action,
-                                         unsigned controlEvents);
+    void addTargetActionForControlEvents(
+        QObject *target, QByteArrayView action, unsigned controlEvents);
     // A null target or empty action matches every one.
-    void removeTargetActionForControlEvents(QObject *target, QByteArrayView action,
-                                            unsigned controlEvents);
+    void removeTargetActionForControlEvents(
+        QObject *target, QByteArrayView action, unsigned controlEvents);
     QList<QObject *> allTargets() const;
-    QList<QByteArray> actionsForTargetForControlEvent(QObject *target,
-                                                      unsigned controlEvent) const;
+    QList<QByteArray> actionsForTargetForControlEvent(QObject *target, unsigned controlEvent) const;
     void sendActionsForControlEvents(unsigned controlEvents);
     // Sends one action to one target (or the responder chain when null).
     virtual bool sendActionToTarget(QByteArrayView action, QObject *target);

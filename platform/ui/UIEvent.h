@@ -11,9 +11,9 @@ class UIEvent
 public:
     UIEvent() = default;
     UIEvent(const QList<UITouch> &touches, double timestamp)
-        : m_touches(touches), m_timestamp(timestamp)
-    {
-    }
+        : m_touches(touches)
+        , m_timestamp(timestamp)
+    { }
     QList<UITouch> allTouches() const { return m_touches; }
     double timestamp() const { return m_timestamp; }
 

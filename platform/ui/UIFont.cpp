@@ -8,9 +8,9 @@ namespace {
 QString installedFamily(const QString &wanted)
 {
     const QString w = wanted.toLower();
-    static const char *const serif[] = {"georgia", "times", "timesnewroman", "palatino",
-                                        "baskerville", "didot", "bodoni", "cochin"};
-    static const char *const mono[] = {"courier", "couriernew", "menlo", "monaco"};
+    static const char *const serif[] = { "georgia", "times", "timesnewroman", "palatino",
+        "baskerville", "didot", "bodoni", "cochin" };
+    static const char *const mono[] = { "courier", "couriernew", "menlo", "monaco" };
     for (const char *s : mono) {
         if (w.startsWith(QLatin1String(s)))
             return QStringLiteral("DejaVu Sans Mono");
@@ -24,9 +24,13 @@ QString installedFamily(const QString &wanted)
 
 } // namespace
 
-UIFont::UIFont() : UIFont(QStringLiteral("Helvetica"), 17) {}
+UIFont::UIFont()
+    : UIFont(QStringLiteral("Helvetica"), 17)
+{ }
 
-UIFont::UIFont(const QString &name, qreal size) : m_name(name), m_size(size > 0 ? size : 17)
+UIFont::UIFont(const QString &name, qreal size)
+    : m_name(name)
+    , m_size(size > 0 ? size : 17)
 {
     // "Family-Style": the family picks the kind, the style part the weight and slant.
     const int dash = name.indexOf(QLatin1Char('-'));
@@ -35,14 +39,17 @@ UIFont::UIFont(const QString &name, qreal size) : m_name(name), m_size(size > 0 
     m_font = QFont(installedFamily(QString(family).remove(QLatin1Char(' '))));
     m_font.setPixelSize(qMax(1, qRound(m_size)));
     m_font.setBold(style.contains(QLatin1String("Bold"), Qt::CaseInsensitive)
-                   || style.contains(QLatin1String("Black"), Qt::CaseInsensitive)
-                   || style.contains(QLatin1String("Heavy"), Qt::CaseInsensitive));
+        || style.contains(QLatin1String("Black"), Qt::CaseInsensitive)
+        || style.contains(QLatin1String("Heavy"), Qt::CaseInsensitive));
     m_font.setItalic(style.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
-                     || style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive));
+        || style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive));
     m_font.setHintingPreference(QFont::PreferNoHinting);
 }
 
-UIFont UIFont::systemFontOfSize(qreal size) { return UIFont(QStringLiteral("Helvetica"), size); }
+UIFont UIFont::systemFontOfSize(qreal size)
+{
+    return UIFont(QStringLiteral("Helvetica"), size);
+}
 UIFont UIFont::boldSystemFontOfSize(qreal size)
 {
     return UIFont(QStringLiteral("Helvetica-Bold"), size);
@@ -56,7 +63,10 @@ UIFont UIFont::fontWithNameSize(const QString &fontName, qreal size)
     return UIFont(fontName.isEmpty() ? QStringLiteral("Helvetica") : fontName, size);
 }
 
-UIFont UIFont::fontWithSize(qreal size) const { return UIFont(m_name, size); }
+UIFont UIFont::fontWithSize(qreal size) const
+{
+    return UIFont(m_name, size);
+}
 
 QString UIFont::familyName() const
 {
@@ -64,6 +74,15 @@ QString UIFont::familyName() const
     return dash >= 0 ? m_name.left(dash) : m_name;
 }
 
-qreal UIFont::lineHeight() const { return QFontMetricsF(m_font).height(); }
-qreal UIFont::ascender() const { return QFontMetricsF(m_font).ascent(); }
-qreal UIFont::descender() const { return -QFontMetricsF(m_font).descent(); }
+qreal UIFont::lineHeight() const
+{
+    return QFontMetricsF(m_font).height();
+}
+qreal UIFont::ascender() const
+{
+    return QFontMetricsF(m_font).ascent();
+}
+qreal UIFont::descender() const
+{
+    return -QFontMetricsF(m_font).descent();
+}

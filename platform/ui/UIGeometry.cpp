@@ -5,7 +5,7 @@
 
 QTransform CATransform3DMakeRotation(qreal radians, qreal x, qreal y, qreal z, qreal eyeDistance)
 {
-    const QVector3D axis{float(x), float(y), float(z)};
+    const QVector3D axis { float(x), float(y), float(z) };
     if (axis.isNull())
         return QTransform();
     QMatrix4x4 rot;
@@ -17,7 +17,6 @@ QTransform CATransform3DMakeRotation(qreal radians, qreal x, qreal y, qreal z, q
         persp(3, 2) = float(-1.0 / eyeDistance);
     const QMatrix4x4 m = persp * rot;
     // Column-vector matrix m maps (x, y, 0, 1); QTransform uses row vectors.
-    return QTransform(m(0, 0), m(1, 0), m(3, 0),
-                      m(0, 1), m(1, 1), m(3, 1),
-                      m(0, 3), m(1, 3), m(3, 3));
+    return QTransform(
+        m(0, 0), m(1, 0), m(3, 0), m(0, 1), m(1, 1), m(3, 1), m(0, 3), m(1, 3), m(3, 3));
 }

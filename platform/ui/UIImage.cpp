@@ -47,8 +47,8 @@ QString UIImage::bundlePathForImageNamed(const QString &name)
     const QString suffix = QFileInfo(name).suffix().toLower();
     const bool hasExtension = suffix == QLatin1String("png") || suffix == QLatin1String("svg");
     const QString base = hasExtension ? name.left(name.size() - suffix.size() - 1) : name;
-    const QString doubled = hasExtension ? base + QLatin1String("@2x.") + suffix
-                                         : base + QLatin1String("@2x");
+    const QString doubled
+        = hasExtension ? base + QLatin1String("@2x.") + suffix : base + QLatin1String("@2x");
     QString path = bundle->pathForImageNamed(doubled);
     if (path.isEmpty())
         path = bundle->pathForImageNamed(name);
@@ -70,7 +70,10 @@ UIImage UIImage::imageNamed(const QString &name)
     return img;
 }
 
-void UIImage::clearCache() { namedCache().clear(); }
+void UIImage::clearCache()
+{
+    namedCache().clear();
+}
 
 UIImage UIImage::imageWithContentsOfFile(const QString &path)
 {
@@ -127,9 +130,18 @@ UIImage UIImage::fromQImage(const QImage &image, qreal scale)
     return img;
 }
 
-QSizeF UIImage::size() const { return d ? d->points : QSizeF(0, 0); }
-qreal UIImage::scale() const { return d ? d->scale : 1; }
-bool UIImage::isVector() const { return d && d->svg; }
+QSizeF UIImage::size() const
+{
+    return d ? d->points : QSizeF(0, 0);
+}
+qreal UIImage::scale() const
+{
+    return d ? d->scale : 1;
+}
+bool UIImage::isVector() const
+{
+    return d && d->svg;
+}
 
 void UIImage::drawInRect(QPainter *painter, const QRectF &target, qreal opacity) const
 {
@@ -153,7 +165,7 @@ QImage UIImage::toQImage(qreal scale) const
     if (!d->svg && qFuzzyCompare(scale, d->scale))
         return d->raster;
     const QSize px(qMax(1, int(std::ceil(d->points.width() * scale))),
-                   qMax(1, int(std::ceil(d->points.height() * scale))));
+        qMax(1, int(std::ceil(d->points.height() * scale))));
     QImage out(px, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter p(&out);

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-UIImageView::UIImageView(const QRectF &frame) : UIView(frame)
+UIImageView::UIImageView(const QRectF &frame)
+    : UIView(frame)
 {
     setUserInteractionEnabled(false);
 }
@@ -48,8 +49,7 @@ UIImage UIImageView::currentImage() const
     return m_highlighted && !m_highlightedImage.isNull() ? m_highlightedImage : m_image;
 }
 
-QRectF UIImageView::rectForContentMode(UIViewContentMode mode, const QSizeF &img,
-                                       const QRectF &b)
+QRectF UIImageView::rectForContentMode(UIViewContentMode mode, const QSizeF &img, const QRectF &b)
 {
     if (img.isEmpty())
         return QRectF();

@@ -25,8 +25,8 @@ public:
     // The picture shown now and where it lands, in bounds coordinates.
     UIImage currentImage() const;
     QRectF imageRect() const;
-    static QRectF rectForContentMode(UIViewContentMode mode, const QSizeF &imageSize,
-                                     const QRectF &bounds);
+    static QRectF rectForContentMode(
+        UIViewContentMode mode, const QSizeF &imageSize, const QRectF &bounds);
 
     void setContentMode(UIViewContentMode mode) override;
     QSizeF sizeThatFits(const QSizeF &size) const override;

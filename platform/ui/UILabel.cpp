@@ -6,9 +6,10 @@
 namespace {
 // A minimum of 0 still keeps a shrunk text readable in principle.
 constexpr qreal kSmallestFont = 4;
-}
+} // namespace
 
-UILabel::UILabel(const QRectF &frame) : UIView(frame)
+UILabel::UILabel(const QRectF &frame)
+    : UIView(frame)
 {
     setBackgroundColor(UIColor::whiteColor());
     setUserInteractionEnabled(false);
@@ -117,7 +118,10 @@ int UILabel::linesFor(const QRectF &rect, const UIFont &font) const
     return m_numberOfLines == 0 ? fit : qMin(fit, m_numberOfLines);
 }
 
-qreal UILabel::actualFontSize() const { return fontFor(presentationBounds()).pointSize(); }
+qreal UILabel::actualFontSize() const
+{
+    return fontFor(presentationBounds()).pointSize();
+}
 
 QList<UIStringDrawing::Line> UILabel::visibleLines() const
 {
@@ -131,9 +135,8 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
     if (m_text.isEmpty())
         return;
     const UIFont font = fontFor(rect);
-    const QList<UIStringDrawing::Line> lines =
-        UIStringDrawing::layoutLines(m_text, font, rect.width(), linesFor(rect, font),
-                                     m_lineBreakMode);
+    const QList<UIStringDrawing::Line> lines = UIStringDrawing::layoutLines(
+        m_text, font, rect.width(), linesFor(rect, font), m_lineBreakMode);
     const qreal lh = UIStringDrawing::lineHeight(font);
     qreal top = rect.top() + (rect.height() - lh * lines.size()) / 2;
     if (font.pointSize() != m_font.pointSize()
@@ -149,7 +152,7 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
     if (m_shadowColor.isValid() && !m_shadowColor.isClear()) {
         painter->setPen(m_shadowColor.toQColor());
         UIStringDrawing::drawLines(painter, lines, font, rect.left() + m_shadowOffset.width(),
-                                   top + m_shadowOffset.height(), rect.width(), m_alignment);
+            top + m_shadowOffset.height(), rect.width(), m_alignment);
     }
     UIColor color = m_textColor;
     if (m_highlighted && m_highlightedTextColor.isValid())
@@ -167,16 +170,16 @@ QSizeF UILabel::sizeThatFits(const QSizeF &size) const
     if (m_numberOfLines == 1)
         return UIStringDrawing::sizeWithFont(m_text, m_font);
     const qreal width = size.width() > 0 ? size.width() : UIStringDrawing::kUnlimited;
-    QList<UIStringDrawing::Line> lines = UIStringDrawing::layoutLines(
-        m_text, m_font, width, m_numberOfLines, m_lineBreakMode);
+    QList<UIStringDrawing::Line> lines
+        = UIStringDrawing::layoutLines(m_text, m_font, width, m_numberOfLines, m_lineBreakMode);
     qreal w = 0;
     for (const auto &l : lines)
         w = qMax(w, l.width);
     return QSizeF(std::ceil(w), UIStringDrawing::lineHeight(m_font) * lines.size());
 }
 
-QSizeF UILabel::sizeOfText(const QString &text, const UIFont &font, qreal width,
-                           UILineBreakMode mode)
+QSizeF UILabel::sizeOfText(
+    const QString &text, const UIFont &font, qreal width, UILineBreakMode mode)
 {
     return UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(
         text, font, QSizeF(width, UIStringDrawing::kUnlimited), mode);

@@ -62,8 +62,7 @@ public:
 
     // The size `text` takes in `font` within `width` (unlimited lines).
     static QSizeF sizeOfText(const QString &text, const UIFont &font,
-                             qreal width = UIStringDrawing::kUnlimited,
-                             UILineBreakMode mode = UILineBreakModeWordWrap);
+        qreal width = UIStringDrawing::kUnlimited, UILineBreakMode mode = UILineBreakModeWordWrap);
 
 private:
     int linesFor(const QRectF &rect, const UIFont &font) const;
@@ -74,7 +73,7 @@ private:
     UIColor m_textColor = UIColor::blackColor();
     UIColor m_highlightedTextColor;
     UIColor m_shadowColor;
-    QSizeF m_shadowOffset{0, -1};
+    QSizeF m_shadowOffset { 0, -1 };
     UITextAlignment m_alignment = UITextAlignmentLeft;
     UILineBreakMode m_lineBreakMode = UILineBreakModeTailTruncation;
     UIBaselineAdjustment m_baselineAdjustment = UIBaselineAdjustmentAlignBaselines;

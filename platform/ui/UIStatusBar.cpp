@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-UIStatusBar::UIStatusBar(qreal width) : m_width(width)
+UIStatusBar::UIStatusBar(qreal width)
+    : m_width(width)
 {
     setZValue(1e6);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -41,8 +42,8 @@ void UIStatusBar::setLive(bool live)
 
 QString UIStatusBar::timeText() const
 {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(qint64(PlatformClock::now() * 1000),
-                                                       PlatformLocale::timeZone());
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(
+        qint64(PlatformClock::now() * 1000), PlatformLocale::timeZone());
     return t.toString(QStringLiteral("H:mm"));
 }
 
@@ -78,7 +79,10 @@ void UIStatusBar::scheduleSpinner()
     });
 }
 
-QRectF UIStatusBar::boundingRect() const { return QRectF(0, 0, m_width, kHeight); }
+QRectF UIStatusBar::boundingRect() const
+{
+    return QRectF(0, 0, m_width, kHeight);
+}
 
 void UIStatusBar::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
 {
@@ -112,7 +116,7 @@ void UIStatusBar::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *
             p->setPen(QPen(col, 1.6, Qt::SolidLine, Qt::RoundCap));
             const qreal a = -i * M_PI / 6;
             p->drawLine(c + QPointF(std::cos(a), std::sin(a)) * 3,
-                        c + QPointF(std::cos(a), std::sin(a)) * 6.5);
+                c + QPointF(std::cos(a), std::sin(a)) * 6.5);
         }
     }
 

@@ -22,8 +22,7 @@ Qt::TextElideMode elideMode(UILineBreakMode mode)
     }
 }
 
-QString fitOneLine(const QString &text, const QFontMetricsF &fm, qreal width,
-                   UILineBreakMode mode)
+QString fitOneLine(const QString &text, const QFontMetricsF &fm, qreal width, UILineBreakMode mode)
 {
     const Qt::TextElideMode elide = elideMode(mode);
     if (elide == Qt::ElideNone || fm.horizontalAdvance(text) <= width)
@@ -47,9 +46,8 @@ qreal UIStringDrawing::lineHeight(const UIFont &font)
     return std::ceil(QFontMetricsF(font.toQFont()).lineSpacing());
 }
 
-QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(const QString &input,
-                                                          const UIFont &font, qreal width,
-                                                          int maxLines, UILineBreakMode mode)
+QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(
+    const QString &input, const UIFont &font, qreal width, int maxLines, UILineBreakMode mode)
 {
     const QFont qf = font.toQFont();
     const QFontMetricsF fm(qf);
@@ -64,7 +62,7 @@ QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(const QString &input,
         QString one = text;
         one.replace(QLatin1Char('\n'), QLatin1Char(' '));
         const QString shown = fitOneLine(one, fm, width, mode);
-        out.append({shown, qMin(fm.horizontalAdvance(shown), width)});
+        out.append({ shown, qMin(fm.horizontalAdvance(shown), width) });
         return out;
     }
 
@@ -80,13 +78,13 @@ QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(const QString &input,
     int offset = 0;
     for (const QString &par : paragraphs) {
         if (par.isEmpty()) {
-            pieces.append({offset, 0});
+            pieces.append({ offset, 0 });
         } else {
             QTextLayout layout(par, qf);
             QTextOption option;
             option.setWrapMode(mode == UILineBreakModeCharacterWrap
-                                   ? QTextOption::WrapAnywhere
-                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    ? QTextOption::WrapAnywhere
+                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
             layout.beginLayout();
             for (;;) {
@@ -94,7 +92,7 @@ QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(const QString &input,
                 if (!line.isValid())
                     break;
                 line.setLineWidth(width);
-                pieces.append({offset + line.textStart(), line.textLength()});
+                pieces.append({ offset + line.textStart(), line.textLength() });
             }
             layout.endLayout();
         }
@@ -115,7 +113,7 @@ QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(const QString &input,
             if (elideMode(mode) != Qt::ElideNone)
                 lineText = fm.elidedText(rest, elideMode(mode), width);
         }
-        out.append({lineText, qMin(fm.horizontalAdvance(lineText), width)});
+        out.append({ lineText, qMin(fm.horizontalAdvance(lineText), width) });
     }
     return out;
 }
@@ -125,19 +123,16 @@ QSizeF UIStringDrawing::sizeWithFont(const QString &text, const UIFont &font)
     return sizeWithFontForWidthLineBreakMode(text, font, kUnlimited, UILineBreakModeClip);
 }
 
-QSizeF UIStringDrawing::sizeWithFontForWidthLineBreakMode(const QString &text,
-                                                          const UIFont &font, qreal width,
-                                                          UILineBreakMode mode)
+QSizeF UIStringDrawing::sizeWithFontForWidthLineBreakMode(
+    const QString &text, const UIFont &font, qreal width, UILineBreakMode mode)
 {
     const QList<Line> lines = layoutLines(text, font, width, 1, mode);
     const qreal w = lines.isEmpty() ? 0 : lines.first().width;
     return QSizeF(std::ceil(w), lineHeight(font));
 }
 
-QSizeF UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(const QString &text,
-                                                                   const UIFont &font,
-                                                                   const QSizeF &size,
-                                                                   UILineBreakMode mode)
+QSizeF UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(
+    const QString &text, const UIFont &font, const QSizeF &size, UILineBreakMode mode)
 {
     const qreal lh = lineHeight(font);
     const int fit = size.height() >= kUnlimited ? 0 : qMax(1, int(size.height() / lh));
@@ -148,8 +143,8 @@ QSizeF UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(const QString
     return QSizeF(std::ceil(w), lh * lines.size());
 }
 
-qreal UIStringDrawing::fittingFontSize(const QString &text, const UIFont &font,
-                                       qreal minFontSize, qreal width)
+qreal UIStringDrawing::fittingFontSize(
+    const QString &text, const UIFont &font, qreal minFontSize, qreal width)
 {
     QString one = normalizedBreaks(text);
     one.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -164,7 +159,7 @@ qreal UIStringDrawing::fittingFontSize(const QString &text, const UIFont &font,
 }
 
 void UIStringDrawing::drawLines(QPainter *painter, const QList<Line> &lines, const UIFont &font,
-                                qreal left, qreal top, qreal width, UITextAlignment alignment)
+    qreal left, qreal top, qreal width, UITextAlignment alignment)
 {
     const QFont qf = font.toQFont();
     const QFontMetricsF fm(qf);
@@ -184,8 +179,7 @@ void UIStringDrawing::drawLines(QPainter *painter, const QList<Line> &lines, con
 }
 
 QSizeF UIStringDrawing::drawInRect(QPainter *painter, const QString &text, const QRectF &rect,
-                                   const UIFont &font, UILineBreakMode mode,
-                                   UITextAlignment alignment, int maxLines)
+    const UIFont &font, UILineBreakMode mode, UITextAlignment alignment, int maxLines)
 {
     const qreal lh = lineHeight(font);
     int fit = qMax(1, int(rect.height() / lh));

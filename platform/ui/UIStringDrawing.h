@@ -45,32 +45,29 @@ public:
     // The lines of `text` in `font` within `width`: at most `maxLines`
     // (0 = as many as it takes). With maxLines 1 the text stays one line
     // (its line breaks become spaces) and is cut to the width by `mode`.
-    static QList<Line> layoutLines(const QString &text, const UIFont &font, qreal width,
-                                   int maxLines, UILineBreakMode mode);
+    static QList<Line> layoutLines(
+        const QString &text, const UIFont &font, qreal width, int maxLines, UILineBreakMode mode);
     static qreal lineHeight(const UIFont &font);
 
     // The size of the text on one line.
     static QSizeF sizeWithFont(const QString &text, const UIFont &font);
     // On one line, cut to `width`.
-    static QSizeF sizeWithFontForWidthLineBreakMode(const QString &text, const UIFont &font,
-                                                    qreal width, UILineBreakMode mode);
+    static QSizeF sizeWithFontForWidthLineBreakMode(
+        const QString &text, const UIFont &font, qreal width, UILineBreakMode mode);
     // Wrapped within `size` (as many lines as fit its height).
-    static QSizeF sizeWithFontConstrainedToSizeLineBreakMode(const QString &text,
-                                                             const UIFont &font,
-                                                             const QSizeF &size,
-                                                             UILineBreakMode mode);
+    static QSizeF sizeWithFontConstrainedToSizeLineBreakMode(
+        const QString &text, const UIFont &font, const QSizeF &size, UILineBreakMode mode);
     // The largest font size from `font`'s down to `minFontSize` (whole
     // points) at which the text fits `width` on one line; the minimum when
     // none does.
-    static qreal fittingFontSize(const QString &text, const UIFont &font, qreal minFontSize,
-                                 qreal width);
+    static qreal fittingFontSize(
+        const QString &text, const UIFont &font, qreal minFontSize, qreal width);
 
     // Draws the text wrapped in `rect` from its top, each line aligned;
     // answers the size used.
     static QSizeF drawInRect(QPainter *painter, const QString &text, const QRectF &rect,
-                             const UIFont &font, UILineBreakMode mode,
-                             UITextAlignment alignment, int maxLines = 0);
+        const UIFont &font, UILineBreakMode mode, UITextAlignment alignment, int maxLines = 0);
     // Draws laid-out lines from `top`, aligned within [left, left + width].
     static void drawLines(QPainter *painter, const QList<Line> &lines, const UIFont &font,
-                          qreal left, qreal top, qreal width, UITextAlignment alignment);
+        qreal left, qreal top, qreal width, UITextAlignment alignment);
 };

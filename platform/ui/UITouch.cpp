@@ -3,11 +3,14 @@
 #include "UIView.h"
 
 UITouch::UITouch(UIView *view, UITouchPhase phase, QPointF scenePoint, QPointF previousScenePoint,
-                 double timestamp, int tapCount)
-    : m_view(static_cast<QObject *>(view)), m_phase(phase), m_scenePoint(scenePoint),
-      m_previousScenePoint(previousScenePoint), m_timestamp(timestamp), m_tapCount(tapCount)
-{
-}
+    double timestamp, int tapCount)
+    : m_view(static_cast<QObject *>(view))
+    , m_phase(phase)
+    , m_scenePoint(scenePoint)
+    , m_previousScenePoint(previousScenePoint)
+    , m_timestamp(timestamp)
+    , m_tapCount(tapCount)
+{ }
 
 QPointF UITouch::locationInView(const UIView *view) const
 {
@@ -16,8 +19,10 @@ QPointF UITouch::locationInView(const UIView *view) const
 
 QPointF UITouch::previousLocationInView(const UIView *view) const
 {
-    return view ? view->convertPointFromView(m_previousScenePoint, nullptr)
-                : m_previousScenePoint;
+    return view ? view->convertPointFromView(m_previousScenePoint, nullptr) : m_previousScenePoint;
 }
 
-UIView *UITouch::view() const { return static_cast<UIView *>(m_view.data()); }
+UIView *UITouch::view() const
+{
+    return static_cast<UIView *>(m_view.data());
+}

@@ -1,13 +1,18 @@
 #pragma once
 
-#include <QPointF>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 
 class UIView;
 
-enum UITouchPhase { UITouchPhaseBegan, UITouchPhaseMoved, UITouchPhaseStationary,
-                    UITouchPhaseEnded, UITouchPhaseCancelled };
+enum UITouchPhase {
+    UITouchPhaseBegan,
+    UITouchPhaseMoved,
+    UITouchPhaseStationary,
+    UITouchPhaseEnded,
+    UITouchPhaseCancelled
+};
 
 // One finger on the screen (the mouse stands in for it). Points are kept in
 // the coordinates of the window's scene and mapped into any view on demand.
@@ -16,7 +21,7 @@ class UITouch
 public:
     UITouch() = default;
     UITouch(UIView *view, UITouchPhase phase, QPointF scenePoint, QPointF previousScenePoint,
-            double timestamp, int tapCount);
+        double timestamp, int tapCount);
 
     // Where the finger is, in `view`'s bounds coordinates (the scene's when null).
     QPointF locationInView(const UIView *view) const;

@@ -15,7 +15,10 @@
 
 namespace {
 
-qreal clampAlpha(qreal a) { return std::clamp(a, qreal(0), qreal(1)); }
+qreal clampAlpha(qreal a)
+{
+    return std::clamp(a, qreal(0), qreal(1));
+}
 
 // Paints `item` and its children as the scene would, in the painter's
 // current coordinates (the item's own).
@@ -30,7 +33,7 @@ void paintItemTree(QPainter *painter, QGraphicsItem *item)
 
     QList<QGraphicsItem *> children = item->childItems();
     std::stable_sort(children.begin(), children.end(),
-                     [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
+        [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
     const bool clips = item->flags() & QGraphicsItem::ItemClipsChildrenToShape;
     for (QGraphicsItem *child : std::as_const(children)) {
         if (!child->isVisible() || child->opacity() <= 0)
@@ -113,8 +116,8 @@ void UIView::setFrame(const QRectF &frame)
 
 void UIView::setBounds(const QRectF &bounds)
 {
-    const QRectF b(bounds.topLeft(), QSizeF(qMax<qreal>(0, bounds.width()),
-                                            qMax<qreal>(0, bounds.height())));
+    const QRectF b(
+        bounds.topLeft(), QSizeF(qMax<qreal>(0, bounds.width()), qMax<qreal>(0, bounds.height())));
     if (b == m_model.bounds)
         return;
     const QSizeF oldSize = m_model.bounds.size();
@@ -177,8 +180,8 @@ void UIView::applyShown()
 {
     prepareGeometryChange();
     const QPointF bc = m_shown.bounds.center();
-    QGraphicsItem::setTransform(QTransform::fromTranslate(-bc.x(), -bc.y())
-                                * m_transitionTransform * m_shown.transform);
+    QGraphicsItem::setTransform(
+        QTransform::fromTranslate(-bc.x(), -bc.y()) * m_transitionTransform * m_shown.transform);
     setPos(m_shown.center);
     setOpacity(m_shown.alpha);
     update();
@@ -204,8 +207,8 @@ void UIView::autoresizeSubview(UIView *sub, const QSizeF &oldSize, const QSizeF 
     // Along one axis: the change of the superview's size is shared by the
     // flexible parts (margin before, size, margin after) in proportion to
     // their present lengths, or equally when they are all zero.
-    auto share = [](qreal before, qreal size, qreal after, bool fb, bool fs, bool fa,
-                    qreal delta, qreal &newBefore, qreal &newSize) {
+    auto share = [](qreal before, qreal size, qreal after, bool fb, bool fs, bool fa, qreal delta,
+                     qreal &newBefore, qreal &newSize) {
         newBefore = before;
         newSize = size;
         const int count = int(fb) + int(fs) + int(fa);
@@ -223,21 +226,20 @@ void UIView::autoresizeSubview(UIView *sub, const QSizeF &oldSize, const QSizeF 
     };
     qreal x, w, y, h;
     share(f.x(), f.width(), oldSize.width() - f.right(),
-          mask & UIViewAutoresizingFlexibleLeftMargin, mask & UIViewAutoresizingFlexibleWidth,
-          mask & UIViewAutoresizingFlexibleRightMargin, newSize.width() - oldSize.width(), x, w);
+        mask & UIViewAutoresizingFlexibleLeftMargin, mask & UIViewAutoresizingFlexibleWidth,
+        mask & UIViewAutoresizingFlexibleRightMargin, newSize.width() - oldSize.width(), x, w);
     share(f.y(), f.height(), oldSize.height() - f.bottom(),
-          mask & UIViewAutoresizingFlexibleTopMargin, mask & UIViewAutoresizingFlexibleHeight,
-          mask & UIViewAutoresizingFlexibleBottomMargin, newSize.height() - oldSize.height(), y,
-          h);
+        mask & UIViewAutoresizingFlexibleTopMargin, mask & UIViewAutoresizingFlexibleHeight,
+        mask & UIViewAutoresizingFlexibleBottomMargin, newSize.height() - oldSize.height(), y, h);
     if (sub->m_model.transform.isIdentity()) {
         sub->setFrame(QRectF(x, y, w, h));
     } else {
         // Keep the transform: move the centre and resize the bounds by the
         // same amounts the frame changed.
-        sub->setCenter(sub->m_model.center + QPointF(x - f.x() + (w - f.width()) / 2,
-                                                     y - f.y() + (h - f.height()) / 2));
+        sub->setCenter(sub->m_model.center
+            + QPointF(x - f.x() + (w - f.width()) / 2, y - f.y() + (h - f.height()) / 2));
         sub->setBounds(QRectF(sub->m_model.bounds.topLeft(),
-                              sub->m_model.bounds.size() + QSizeF(w - f.width(), h - f.height())));
+            sub->m_model.bounds.size() + QSizeF(w - f.width(), h - f.height())));
     }
 }
 
@@ -288,11 +290,17 @@ void UIView::setContentMode(UIViewContentMode mode)
     update();
 }
 
-void UIView::setNeedsDisplay() { update(); }
+void UIView::setNeedsDisplay()
+{
+    update();
+}
 
-void UIView::drawRect(QPainter *, const QRectF &) {}
+void UIView::drawRect(QPainter *, const QRectF &) { }
 
-QRectF UIView::boundingRect() const { return m_shown.bounds; }
+QRectF UIView::boundingRect() const
+{
+    return m_shown.bounds;
+}
 
 QPainterPath UIView::shape() const
 {
@@ -336,8 +344,8 @@ void UIView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
         painter->setBrush(Qt::NoBrush);
         const QRectF inner = r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
         if (radius > 0)
-            painter->drawRoundedRect(inner, qMax<qreal>(0, radius - bw / 2),
-                                     qMax<qreal>(0, radius - bw / 2));
+            painter->drawRoundedRect(
+                inner, qMax<qreal>(0, radius - bw / 2), qMax<qreal>(0, radius - bw / 2));
         else
             painter->drawRect(inner);
     }
@@ -362,7 +370,10 @@ bool UIView::isDescendantOfView(const UIView *view) const
     return false;
 }
 
-void UIView::addSubview(UIView *view) { insertSubviewAtIndex(view, int(m_subviews.size())); }
+void UIView::addSubview(UIView *view)
+{
+    insertSubviewAtIndex(view, int(m_subviews.size()));
+}
 
 void UIView::insertSubviewAtIndex(UIView *view, int index)
 {
@@ -490,7 +501,7 @@ void UIView::notifyWindowChanged(UIWindow *oldWindow)
 {
     if (window() == oldWindow)
         return;
-    QList<UIView *> stack{this};
+    QList<UIView *> stack { this };
     while (!stack.isEmpty()) {
         QPointer<UIView> v = stack.takeLast();
         if (!v)
@@ -502,7 +513,10 @@ void UIView::notifyWindowChanged(UIWindow *oldWindow)
     }
 }
 
-UIView *UIView::viewWithTag(int tag) const { return viewWithTagImpl(tag); }
+UIView *UIView::viewWithTag(int tag) const
+{
+    return viewWithTagImpl(tag);
+}
 
 UIView *UIView::viewWithTagImpl(int tag) const
 {
@@ -515,11 +529,11 @@ UIView *UIView::viewWithTagImpl(int tag) const
     return nullptr;
 }
 
-void UIView::didAddSubview(UIView *) {}
-void UIView::willRemoveSubview(UIView *) {}
-void UIView::willMoveToSuperview(UIView *) {}
-void UIView::didMoveToSuperview() {}
-void UIView::didMoveToWindow() {}
+void UIView::didAddSubview(UIView *) { }
+void UIView::willRemoveSubview(UIView *) { }
+void UIView::willMoveToSuperview(UIView *) { }
+void UIView::didMoveToSuperview() { }
+void UIView::didMoveToWindow() { }
 
 // ---------------------------------------------------------------- layout
 
@@ -547,9 +561,12 @@ void UIView::layoutIfNeeded()
     }
 }
 
-void UIView::layoutSubviews() {}
+void UIView::layoutSubviews() { }
 
-QSizeF UIView::sizeThatFits(const QSizeF &) const { return m_model.bounds.size(); }
+QSizeF UIView::sizeThatFits(const QSizeF &) const
+{
+    return m_model.bounds.size();
+}
 
 void UIView::sizeToFit()
 {
@@ -585,7 +602,10 @@ UIView *UIView::hitTestWithEvent(const QPointF &point, const UIEvent *event)
     return this;
 }
 
-void UIView::setViewController(QObject *controller) { m_controller = controller; }
+void UIView::setViewController(QObject *controller)
+{
+    m_controller = controller;
+}
 
 UIResponder *UIView::nextResponder() const
 {
@@ -602,8 +622,8 @@ QImage UIView::renderToImage(qreal scale)
 {
     layoutIfNeeded();
     const QRectF b = m_shown.bounds;
-    const QSize px(qMax(1, int(std::ceil(b.width() * scale))),
-                   qMax(1, int(std::ceil(b.height() * scale))));
+    const QSize px(
+        qMax(1, int(std::ceil(b.width() * scale))), qMax(1, int(std::ceil(b.height() * scale))));
     QImage image(px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (m_hidden)
@@ -631,7 +651,10 @@ void UIView::beginAnimationsContext(const QString &animationID, const QVariant &
     UIViewAnimator::begin(animationID, context);
 }
 
-void UIView::commitAnimations() { UIViewAnimator::commit(); }
+void UIView::commitAnimations()
+{
+    UIViewAnimator::commit();
+}
 
 void UIView::setAnimationDuration(double seconds)
 {
@@ -687,8 +710,8 @@ void UIView::setAnimationDidStopSelector(QByteArrayView selector)
         b->didStop = selector.toByteArray();
 }
 
-void UIView::setAnimationTransitionForViewCache(UIViewAnimationTransition transition,
-                                                UIView *view, bool)
+void UIView::setAnimationTransitionForViewCache(
+    UIViewAnimationTransition transition, UIView *view, bool)
 {
     auto *b = UIViewAnimator::openBlock();
     if (!b || !view)
@@ -696,14 +719,31 @@ void UIView::setAnimationTransitionForViewCache(UIViewAnimationTransition transi
     b->transition = transition;
     b->transitionView = view;
     // What the view shows before the block's changes, for the first half.
-    b->transitionSnapshot = transition == UIViewAnimationTransitionNone
-        ? QImage()
-        : view->renderToImage(2);
+    b->transitionSnapshot
+        = transition == UIViewAnimationTransitionNone ? QImage() : view->renderToImage(2);
 }
 
-void UIView::setAnimationsEnabled(bool enabled) { UIViewAnimator::s_enabled = enabled; }
-bool UIView::areAnimationsEnabled() { return UIViewAnimator::s_enabled; }
-void UIView::setAnimationsInstant(bool instant) { UIViewAnimator::s_instant = instant; }
-bool UIView::animationsInstant() { return UIViewAnimator::s_instant; }
-int UIView::runningAnimationCount() { return UIViewAnimator::runningCount(); }
-bool UIView::isAnimating() const { return UIViewAnimator::isAnimating(this); }
+void UIView::setAnimationsEnabled(bool enabled)
+{
+    UIViewAnimator::s_enabled = enabled;
+}
+bool UIView::areAnimationsEnabled()
+{
+    return UIViewAnimator::s_enabled;
+}
+void UIView::setAnimationsInstant(bool instant)
+{
+    UIViewAnimator::s_instant = instant;
+}
+bool UIView::animationsInstant()
+{
+    return UIViewAnimator::s_instant;
+}
+int UIView::runningAnimationCount()
+{
+    return UIViewAnimator::runningCount();
+}
+bool UIView::isAnimating() const
+{
+    return UIViewAnimator::isAnimating(this);
+}

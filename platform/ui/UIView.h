@@ -226,8 +226,8 @@ public:
     // Called on the delegate with (animationID, finished, context), or as
     // many of them as the method takes, when it ends.
     static void setAnimationDidStopSelector(QByteArrayView selector);
-    static void setAnimationTransitionForViewCache(UIViewAnimationTransition transition,
-                                                   UIView *view, bool cache);
+    static void setAnimationTransitionForViewCache(
+        UIViewAnimationTransition transition, UIView *view, bool cache);
     // With animations disabled, changes in a block take effect at once (the
     // delegate is still told).
     static void setAnimationsEnabled(bool enabled);
@@ -243,8 +243,7 @@ public:
     // --- QGraphicsItem ---------------------------------------------------
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:
     // What the view's geometry and colour are (the model) or show.
@@ -276,7 +275,7 @@ private:
 
     State m_model;
     State m_shown;
-    CALayer m_layer{this};
+    CALayer m_layer { this };
     UIView *m_superview = nullptr;
     QList<UIView *> m_subviews;
     QPointer<QObject> m_controller;

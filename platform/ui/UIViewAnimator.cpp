@@ -18,7 +18,10 @@ namespace {
 
 constexpr double kTick = 1.0 / 60.0;
 
-qreal lerp(qreal a, qreal b, qreal t) { return a + (b - a) * t; }
+qreal lerp(qreal a, qreal b, qreal t)
+{
+    return a + (b - a) * t;
+}
 
 QPointF lerp(const QPointF &a, const QPointF &b, qreal t)
 {
@@ -28,7 +31,7 @@ QPointF lerp(const QPointF &a, const QPointF &b, qreal t)
 QRectF lerp(const QRectF &a, const QRectF &b, qreal t)
 {
     return QRectF(lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t), lerp(a.width(), b.width(), t),
-                  lerp(a.height(), b.height(), t));
+        lerp(a.height(), b.height(), t));
 }
 
 UIColor lerp(const UIColor &a, const UIColor &b, qreal t)
@@ -41,9 +44,8 @@ UIColor lerp(const UIColor &a, const UIColor &b, qreal t)
     if (t >= 1)
         return b;
     return UIColor::colorWithRedGreenBlueAlpha(lerp(from.red(), to.red(), t),
-                                               lerp(from.green(), to.green(), t),
-                                               lerp(from.blue(), to.blue(), t),
-                                               lerp(from.alpha(), to.alpha(), t));
+        lerp(from.green(), to.green(), t), lerp(from.blue(), to.blue(), t),
+        lerp(from.alpha(), to.alpha(), t));
 }
 
 // An affine matrix as rotation * (scale with shear) plus translation, so that
@@ -75,8 +77,8 @@ Decomposed decompose(const QTransform &m)
 QTransform compose(const Decomposed &d)
 {
     const qreal c = std::cos(d.angle), s = std::sin(d.angle);
-    return QTransform(c * d.sx, s * d.sx, c * d.shear - s * d.sy, s * d.shear + c * d.sy, d.tx,
-                      d.ty);
+    return QTransform(
+        c * d.sx, s * d.sx, c * d.shear - s * d.sy, s * d.shear + c * d.sy, d.tx, d.ty);
 }
 
 QTransform lerp(const QTransform &a, const QTransform &b, qreal t)
@@ -106,10 +108,9 @@ QTransform lerp(const QTransform &a, const QTransform &b, qreal t)
         return compose(r);
     }
     return QTransform(lerp(a.m11(), b.m11(), t), lerp(a.m12(), b.m12(), t),
-                      lerp(a.m13(), b.m13(), t), lerp(a.m21(), b.m21(), t),
-                      lerp(a.m22(), b.m22(), t), lerp(a.m23(), b.m23(), t),
-                      lerp(a.m31(), b.m31(), t), lerp(a.m32(), b.m32(), t),
-                      lerp(a.m33(), b.m33(), t));
+        lerp(a.m13(), b.m13(), t), lerp(a.m21(), b.m21(), t), lerp(a.m22(), b.m22(), t),
+        lerp(a.m23(), b.m23(), t), lerp(a.m31(), b.m31(), t), lerp(a.m32(), b.m32(), t),
+        lerp(a.m33(), b.m33(), t));
 }
 
 QEasingCurve::Type easingType(UIViewAnimationCurve c)
@@ -134,7 +135,10 @@ UIViewAnimator::Block *UIViewAnimator::openBlock()
     return s_open.isEmpty() ? nullptr : &s_open.last();
 }
 
-bool UIViewAnimator::inBlock() { return !s_open.isEmpty(); }
+bool UIViewAnimator::inBlock()
+{
+    return !s_open.isEmpty();
+}
 
 void UIViewAnimator::begin(const QString &animationID, const QVariant &context)
 {
@@ -207,7 +211,10 @@ bool UIViewAnimator::isAnimating(const UIView *view)
     return false;
 }
 
-int UIViewAnimator::runningCount() { return int(s_running.size()); }
+int UIViewAnimator::runningCount()
+{
+    return int(s_running.size());
+}
 
 void UIViewAnimator::commit()
 {
@@ -392,11 +399,11 @@ void UIViewAnimator::finish(std::shared_ptr<Running> r, bool finished)
 void UIViewAnimator::tellStart(const Block &b)
 {
     if (b.delegate && !b.willStart.isEmpty())
-        NSObject::performSelector(b.delegate.data(), b.willStart, {b.id, b.context});
+        NSObject::performSelector(b.delegate.data(), b.willStart, { b.id, b.context });
 }
 
 void UIViewAnimator::tellStop(const Block &b, bool finished)
 {
     if (b.delegate && !b.didStop.isEmpty())
-        NSObject::performSelector(b.delegate.data(), b.didStop, {b.id, finished, b.context});
+        NSObject::performSelector(b.delegate.data(), b.didStop, { b.id, finished, b.context });
 }

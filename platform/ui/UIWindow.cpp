@@ -23,13 +23,15 @@ constexpr qreal kDoubleTapDistance = 20;
 class UIWindowHost : public QGraphicsView
 {
 public:
-    UIWindowHost(UIWindow *window, QGraphicsScene *scene) : QGraphicsView(scene), m_window(window)
+    UIWindowHost(UIWindow *window, QGraphicsScene *scene)
+        : QGraphicsView(scene)
+        , m_window(window)
     {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFrameShape(QFrame::NoFrame);
-        setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                       | QPainter::SmoothPixmapTransform);
+        setRenderHints(
+            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         setBackgroundBrush(Qt::black);
         setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
         setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -39,14 +41,14 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QGraphicsView::resizeEvent(e);
-        fitInView(QRectF(0, 0, UIWindow::kScreenWidth, UIWindow::kScreenHeight),
-                  Qt::KeepAspectRatio);
+        fitInView(
+            QRectF(0, 0, UIWindow::kScreenWidth, UIWindow::kScreenHeight), Qt::KeepAspectRatio);
     }
     void showEvent(QShowEvent *e) override
     {
         QGraphicsView::showEvent(e);
-        fitInView(QRectF(0, 0, UIWindow::kScreenWidth, UIWindow::kScreenHeight),
-                  Qt::KeepAspectRatio);
+        fitInView(
+            QRectF(0, 0, UIWindow::kScreenWidth, UIWindow::kScreenHeight), Qt::KeepAspectRatio);
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -94,7 +96,8 @@ private:
     bool m_native = false;
 };
 
-UIWindow::UIWindow(const QRectF &frame) : UIView(frame)
+UIWindow::UIWindow(const QRectF &frame)
+    : UIView(frame)
 {
     m_scene = new QGraphicsScene(QRectF(0, 0, kScreenWidth, kScreenHeight));
     m_scene->setBackgroundBrush(Qt::black);
@@ -116,9 +119,18 @@ UIWindow::~UIWindow()
     m_scene = nullptr;
 }
 
-void UIWindow::makeKeyWindow() { s_keyWindow = this; }
-bool UIWindow::isKeyWindow() const { return s_keyWindow == this; }
-UIWindow *UIWindow::keyWindow() { return s_keyWindow.data(); }
+void UIWindow::makeKeyWindow()
+{
+    s_keyWindow = this;
+}
+bool UIWindow::isKeyWindow() const
+{
+    return s_keyWindow == this;
+}
+UIWindow *UIWindow::keyWindow()
+{
+    return s_keyWindow.data();
+}
 
 QGraphicsView *UIWindow::hostView()
 {
@@ -145,8 +157,14 @@ void UIWindow::makeKeyAndVisible()
     m_statusBar->setLive(true);
 }
 
-bool UIWindow::isStatusBarHidden() const { return !m_statusBar->isVisible(); }
-void UIWindow::setStatusBarHidden(bool hidden) { m_statusBar->setVisible(!hidden); }
+bool UIWindow::isStatusBarHidden() const
+{
+    return !m_statusBar->isVisible();
+}
+void UIWindow::setStatusBarHidden(bool hidden)
+{
+    m_statusBar->setVisible(!hidden);
+}
 
 bool UIWindow::isNetworkActivityIndicatorVisible() const
 {
@@ -196,7 +214,7 @@ void UIWindow::sendTouch(UITouchPhase phase, const QPointF &point)
     if (!target)
         return;
     const UITouch touch(target.data(), phase, point, previous, now, m_tapCount);
-    const QList<UITouch> touches{touch};
+    const QList<UITouch> touches { touch };
     const UIEvent event(touches, now);
     switch (phase) {
     case UITouchPhaseBegan:
@@ -217,10 +235,22 @@ void UIWindow::sendTouch(UITouchPhase phase, const QPointF &point)
     // for its own release.
 }
 
-void UIWindow::touchBeganAtPoint(const QPointF &point) { sendTouch(UITouchPhaseBegan, point); }
-void UIWindow::touchMovedToPoint(const QPointF &point) { sendTouch(UITouchPhaseMoved, point); }
-void UIWindow::touchEndedAtPoint(const QPointF &point) { sendTouch(UITouchPhaseEnded, point); }
-void UIWindow::touchCancelled() { sendTouch(UITouchPhaseCancelled, m_lastPoint); }
+void UIWindow::touchBeganAtPoint(const QPointF &point)
+{
+    sendTouch(UITouchPhaseBegan, point);
+}
+void UIWindow::touchMovedToPoint(const QPointF &point)
+{
+    sendTouch(UITouchPhaseMoved, point);
+}
+void UIWindow::touchEndedAtPoint(const QPointF &point)
+{
+    sendTouch(UITouchPhaseEnded, point);
+}
+void UIWindow::touchCancelled()
+{
+    sendTouch(UITouchPhaseCancelled, m_lastPoint);
+}
 
 void UIWindow::tapAtPoint(const QPointF &point)
 {
@@ -244,10 +274,10 @@ QImage UIWindow::renderWindowImage(qreal scale)
     QImage image(px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_scene->render(&painter, QRectF(QPointF(0, 0), QSizeF(px)),
-                    QRectF(0, 0, kScreenWidth, kScreenHeight), Qt::IgnoreAspectRatio);
+        QRectF(0, 0, kScreenWidth, kScreenHeight), Qt::IgnoreAspectRatio);
     return image;
 }
 

@@ -31,7 +31,7 @@ QPair<int, int> inkSpan(const QImage &img)
             }
         }
     }
-    return {first, last};
+    return { first, last };
 }
 
 bool hasPixel(const QImage &img, std::function<bool(QRgb)> pred)
@@ -133,13 +133,20 @@ void TstUIControls::fontNames_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
-    QTest::newRow("Helvetica") << "Helvetica" << "DejaVu Sans" << false << false;
-    QTest::newRow("Helvetica-Bold") << "Helvetica-Bold" << "DejaVu Sans" << true << false;
-    QTest::newRow("Helvetica-BoldOblique") << "Helvetica-BoldOblique" << "DejaVu Sans" << true << true;
-    QTest::newRow("Arial-BoldMT") << "Arial-BoldMT" << "DejaVu Sans" << true << false;
-    QTest::newRow("Georgia-Italic") << "Georgia-Italic" << "DejaVu Serif" << false << true;
-    QTest::newRow("Courier") << "Courier" << "DejaVu Sans Mono" << false << false;
-    QTest::newRow("unknown") << "Nonesuch-Bold" << "DejaVu Sans" << true << false;
+    QTest::newRow("Helvetica") << "Helvetica"
+                               << "DejaVu Sans" << false << false;
+    QTest::newRow("Helvetica-Bold") << "Helvetica-Bold"
+                                    << "DejaVu Sans" << true << false;
+    QTest::newRow("Helvetica-BoldOblique") << "Helvetica-BoldOblique"
+                                           << "DejaVu Sans" << true << true;
+    QTest::newRow("Arial-BoldMT") << "Arial-BoldMT"
+                                  << "DejaVu Sans" << true << false;
+    QTest::newRow("Georgia-Italic") << "Georgia-Italic"
+                                    << "DejaVu Serif" << false << true;
+    QTest::newRow("Courier") << "Courier"
+                             << "DejaVu Sans Mono" << false << false;
+    QTest::newRow("unknown") << "Nonesuch-Bold"
+                             << "DejaVu Sans" << true << false;
 }
 
 void TstUIControls::fontNames()
@@ -168,8 +175,10 @@ void TstUIControls::labelShrinksToFit_data()
     QTest::addColumn<bool>("truncated");
     QTest::newRow("fits at full size") << "Roma" << 200.0 << 10.0 << false << false;
     QTest::newRow("shrinks to fit") << "Reggio nell'Emilia" << 110.0 << 10.0 << true << false;
-    QTest::newRow("at the minimum, then cut") << "Castelnuovo di Garfagnana, Lucca" << 60.0 << 10.0 << true << true;
-    QTest::newRow("minimum 0 still shrinks") << "Reggio nell'Emilia" << 110.0 << 0.0 << true << false;
+    QTest::newRow("at the minimum, then cut")
+        << "Castelnuovo di Garfagnana, Lucca" << 60.0 << 10.0 << true << true;
+    QTest::newRow("minimum 0 still shrinks")
+        << "Reggio nell'Emilia" << 110.0 << 0.0 << true << false;
 }
 
 void TstUIControls::labelShrinksToFit()
@@ -216,7 +225,11 @@ void TstUIControls::labelDrawsPlainText()
     QVERIFY(spanPlain.first >= 0);
     // The brackets and tag names are drawn: far wider than the x alone.
     QVERIFY2(spanMarkup.second - spanMarkup.first > 5 * (spanPlain.second - spanPlain.first),
-             qPrintable(QStringLiteral("%1..%2 vs %3..%4").arg(spanMarkup.first).arg(spanMarkup.second).arg(spanPlain.first).arg(spanPlain.second)));
+        qPrintable(QStringLiteral("%1..%2 vs %3..%4")
+                       .arg(spanMarkup.first)
+                       .arg(spanMarkup.second)
+                       .arg(spanPlain.first)
+                       .arg(spanPlain.second)));
     // An entity is not decoded either.
     markup.setText(QStringLiteral("&amp;"));
     QCOMPARE(markup.visibleLines().first().text, QStringLiteral("&amp;"));
@@ -229,16 +242,18 @@ void TstUIControls::labelLinesAndTruncation_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
     const QString longText = QStringLiteral("Pioggia debole alternata a schiarite nel pomeriggio");
-    QTest::newRow("explicit break, two lines") << 2 << int(UILineBreakModeTailTruncation)
-        << "Lun\n12" << QStringList{"Lun", "12"};
-    QTest::newRow("one line joins breaks") << 1 << int(UILineBreakModeClip)
-        << "Lun\n12" << QStringList{"Lun 12"};
-    QTest::newRow("wraps at words, tail cut") << 2 << int(UILineBreakModeTailTruncation)
-        << longText << QStringList{"Pioggia debole", "alternata a schiarite…"};
-    QTest::newRow("unlimited lines within the height") << 0 << int(UILineBreakModeWordWrap)
-        << longText << QStringList{"Pioggia debole", "alternata a schiarite", "nel pomeriggio"};
-    QTest::newRow("one line, head cut") << 1 << int(UILineBreakModeHeadTruncation)
-        << longText << QStringList{"…"};
+    QTest::newRow("explicit break, two lines")
+        << 2 << int(UILineBreakModeTailTruncation) << "Lun\n12" << QStringList { "Lun", "12" };
+    QTest::newRow("one line joins breaks")
+        << 1 << int(UILineBreakModeClip) << "Lun\n12" << QStringList { "Lun 12" };
+    QTest::newRow("wraps at words, tail cut")
+        << 2 << int(UILineBreakModeTailTruncation) << longText
+        << QStringList { "Pioggia debole", "alternata a schiarite…" };
+    QTest::newRow("unlimited lines within the height")
+        << 0 << int(UILineBreakModeWordWrap) << longText
+        << QStringList { "Pioggia debole", "alternata a schiarite", "nel pomeriggio" };
+    QTest::newRow("one line, head cut")
+        << 1 << int(UILineBreakModeHeadTruncation) << longText << QStringList { "…" };
 }
 
 void TstUIControls::labelLinesAndTruncation()
@@ -257,7 +272,7 @@ void TstUIControls::labelLinesAndTruncation()
         got << l.text;
         QVERIFY(l.width <= 170);
     }
-    if (lines == QStringList{"…"}) {
+    if (lines == QStringList { "…" }) {
         // Head truncation: one line that starts with the ellipsis and ends the text.
         QCOMPARE(got.size(), 1);
         QVERIFY(got.first().startsWith(QChar(0x2026)));
@@ -291,7 +306,7 @@ void TstUIControls::labelAlignment()
     label.setTextAlignment(UITextAlignment(alignment));
     const auto span = inkSpan(label.renderToImage(1));
     QVERIFY2(span.first >= minInk && span.second <= maxInk,
-             qPrintable(QStringLiteral("%1..%2").arg(span.first).arg(span.second)));
+        qPrintable(QStringLiteral("%1..%2").arg(span.first).arg(span.second)));
 }
 
 void TstUIControls::labelColoursAndShadow()
@@ -329,8 +344,8 @@ void TstUIControls::labelSizeToFit()
     label.setFont(UIFont::systemFontOfSize(14));
     label.setText(QStringLiteral("Vento"));
     label.sizeToFit();
-    const QSizeF one = UIStringDrawing::sizeWithFont(QStringLiteral("Vento"),
-                                                     UIFont::systemFontOfSize(14));
+    const QSizeF one
+        = UIStringDrawing::sizeWithFont(QStringLiteral("Vento"), UIFont::systemFontOfSize(14));
     QCOMPARE(label.frame(), QRectF(QPointF(10, 20), one));
     // Several lines wrap within the present width.
     label.setFrame(CGRectMake(10, 20, 60, 10));
@@ -340,7 +355,7 @@ void TstUIControls::labelSizeToFit()
     QVERIFY(label.frame().width() <= 60);
     QVERIFY(label.frame().height() >= 3 * UIStringDrawing::lineHeight(label.font()) - 0.5);
     QCOMPARE(UILabel::sizeOfText(QStringLiteral("Vento forte da nord"), label.font(), 60),
-             label.frame().size());
+        label.frame().size());
 }
 
 void TstUIControls::imagesFromBundle()
@@ -399,7 +414,8 @@ void TstUIControls::imageViewContentModes()
 void TstUIControls::patternBackground()
 {
     UIView v(CGRectMake(0, 0, 8, 8));
-    v.setBackgroundColor(UIColor::colorWithPatternImage(UIImage::imageNamed(QStringLiteral("scacchi"))));
+    v.setBackgroundColor(
+        UIColor::colorWithPatternImage(UIImage::imageNamed(QStringLiteral("scacchi"))));
     const QImage img = v.renderToImage(1);
     // The 2 x 2 tile repeats: black at every even x and y.
     QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
@@ -439,7 +455,7 @@ void TstUIControls::buttonStateFallback()
     QCOMPARE(b->currentTitle(), title);
     QCOMPARE(b->titleLabel()->text(), title);
     QCOMPARE(b->titleLabel()->textColor(),
-             highlighted && !selected && enabled ? UIColor::redColor() : UIColor::whiteColor());
+        highlighted && !selected && enabled ? UIColor::redColor() : UIColor::whiteColor());
 }
 
 void TstUIControls::buttonTouchUpInside_data()
@@ -447,9 +463,12 @@ void TstUIControls::buttonTouchUpInside_data()
     QTest::addColumn<QPointF>("moveTo");
     QTest::addColumn<QPointF>("releaseAt");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("tap inside") << QPointF(50, 40) << QPointF(50, 40) << QStringList{"down", "tapped"};
-    QTest::newRow("released outside") << QPointF(200, 200) << QPointF(200, 200) << QStringList{"down", "outside"};
-    QTest::newRow("out and back in") << QPointF(200, 200) << QPointF(60, 35) << QStringList{"down", "tapped"};
+    QTest::newRow("tap inside") << QPointF(50, 40) << QPointF(50, 40)
+                                << QStringList { "down", "tapped" };
+    QTest::newRow("released outside")
+        << QPointF(200, 200) << QPointF(200, 200) << QStringList { "down", "outside" };
+    QTest::newRow("out and back in")
+        << QPointF(200, 200) << QPointF(60, 35) << QStringList { "down", "tapped" };
 }
 
 void TstUIControls::buttonTouchUpInside()
@@ -491,15 +510,15 @@ void TstUIControls::buttonDisabledAndGoneTargets()
     b->setEnabled(false);
     w.tapAtPoint(QPointF(50, 40));
     QVERIFY(r.calls.isEmpty());
-    QCOMPARE(rBehind.calls, QStringList{"tapped"}); // the touch went through
+    QCOMPARE(rBehind.calls, QStringList { "tapped" }); // the touch went through
     b->setEnabled(true);
     {
         Receiver gone;
         b->addTargetActionForControlEvents(&gone, "tapped:", UIControlEventTouchUpInside);
     }
     w.tapAtPoint(QPointF(50, 40));
-    QCOMPARE(r.calls, QStringList{"tapped"});
-    QCOMPARE(b->allTargets(), QList<QObject *>{&r});
+    QCOMPARE(r.calls, QStringList { "tapped" });
+    QCOMPARE(b->allTargets(), QList<QObject *> { &r });
     b->removeTargetActionForControlEvents(&r, "tapped:", UIControlEventTouchUpInside);
     w.tapAtPoint(QPointF(50, 40));
     QCOMPARE(r.calls.size(), 1);
@@ -524,8 +543,8 @@ void TstUIControls::buttonReleasedByItsOwnAction()
     b->addTargetActionForControlEvents(&first, "tapped:", UIControlEventTouchUpInside);
     b->addTargetActionForControlEvents(&second, "tapped:", UIControlEventTouchUpInside);
     w.tapAtPoint(QPointF(10, 30));
-    QCOMPARE(first.calls, QStringList{"tapped"});
-    QCOMPARE(second.calls, QStringList{"tapped"});
+    QCOMPARE(first.calls, QStringList { "tapped" });
+    QCOMPARE(second.calls, QStringList { "tapped" });
     QVERIFY(!pb.isNull());
     QVERIFY(w.subviews().isEmpty());
     PlatformClock::advance(0);
@@ -546,7 +565,7 @@ void TstUIControls::buttonGlowAndRoundedRect()
     QVERIFY(qAlpha(b->renderToImage(1).pixel(50, 50)) > 150);
     QCOMPARE(qAlpha(idle.pixel(50, 50)), 0);
     w.touchEndedAtPoint(QPointF(50, 50));
-    QVERIFY(b->isGlowing());          // fades out
+    QVERIFY(b->isGlowing()); // fades out
     PlatformClock::advance(0.5);
     QVERIFY(!b->isGlowing());
 
@@ -555,12 +574,12 @@ void TstUIControls::buttonGlowAndRoundedRect()
     rr->setTitleForState(QStringLiteral("Cerca"), UIControlStateNormal);
     w.addSubview(rr);
     const QImage normal = rr->renderToImage(1);
-    QCOMPARE(normal.pixel(10, 22), qRgb(255, 255, 255));    // white box
-    QCOMPARE(qAlpha(normal.pixel(0, 0)), 0);                // rounded corner
+    QCOMPARE(normal.pixel(10, 22), qRgb(255, 255, 255)); // white box
+    QCOMPARE(qAlpha(normal.pixel(0, 0)), 0); // rounded corner
     QVERIFY(rr->titleLabel()->frame().center().x() - 70 < 1);
     rr->setHighlighted(true);
     QVERIFY(qBlue(rr->renderToImage(1).pixel(10, 22)) > 200
-            && qRed(rr->renderToImage(1).pixel(10, 22)) < 50);
+        && qRed(rr->renderToImage(1).pixel(10, 22)) < 50);
     QCOMPARE(rr->currentTitleColor(), UIColor::whiteColor());
 }
 
@@ -568,7 +587,7 @@ void TstUIControls::activityIndicator()
 {
     UIActivityIndicatorView spinner(UIActivityIndicatorViewStyleWhiteLarge);
     QCOMPARE(spinner.frame().size(), QSizeF(37, 37));
-    QVERIFY(spinner.isHidden());          // stopped
+    QVERIFY(spinner.isHidden()); // stopped
     spinner.startAnimating();
     QVERIFY(!spinner.isHidden());
     QVERIFY(spinner.isAnimating());

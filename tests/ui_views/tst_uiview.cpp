@@ -1,7 +1,7 @@
 #include "PlatformClock.h"
 #include "PlatformScheduler.h"
-#include "UIView.h"
 #include "UIStatusBar.h"
+#include "UIView.h"
 #include "UIWindow.h"
 
 #include <QDir>
@@ -25,7 +25,9 @@ public:
     void touchesBeganWithEvent(const QList<UITouch> &t, const UIEvent &) override
     {
         points << t.first().locationInView(this);
-        log << QStringLiteral("began %1,%2").arg(t.first().locationInView(this).x()).arg(t.first().locationInView(this).y());
+        log << QStringLiteral("began %1,%2")
+                   .arg(t.first().locationInView(this).x())
+                   .arg(t.first().locationInView(this).y());
     }
     void touchesEndedWithEvent(const QList<UITouch> &, const UIEvent &) override
     {
@@ -35,7 +37,10 @@ public:
     }
 };
 
-QRgb pixel(const QImage &img, int x, int y) { return img.pixel(x, y) | 0; }
+QRgb pixel(const QImage &img, int x, int y)
+{
+    return img.pixel(x, y) | 0;
+}
 
 bool fuzzyRect(const QRectF &a, const QRectF &b)
 {
@@ -63,8 +68,8 @@ public:
     bool lastFinished = false;
     std::function<void()> onStop;
 public slots:
-    void animationDidStop(const QString &animationID, const QVariant &finished,
-                          const QVariant &context)
+    void animationDidStop(
+        const QString &animationID, const QVariant &finished, const QVariant &context)
     {
         stops << animationID;
         lastFinished = finished.toBool();
@@ -114,7 +119,8 @@ void TstUIView::frameFollowsTransform_data()
     QTest::addColumn<QRectF>("frame");
     // A 100 x 50 view centred at (100, 100).
     QTest::newRow("identity") << QTransform() << QRectF(50, 75, 100, 50);
-    QTest::newRow("rotate 90") << CGAffineTransformMakeRotation(M_PI / 2) << QRectF(75, 50, 50, 100);
+    QTest::newRow("rotate 90") << CGAffineTransformMakeRotation(M_PI / 2)
+                               << QRectF(75, 50, 50, 100);
     QTest::newRow("scale 2") << CGAffineTransformMakeScale(2, 2) << QRectF(0, 50, 200, 100);
     QTest::newRow("scale 0.1") << CGAffineTransformMakeScale(0.1, 0.1) << QRectF(95, 97.5, 10, 5);
 }
@@ -125,7 +131,12 @@ void TstUIView::frameFollowsTransform()
     QFETCH(QRectF, frame);
     UIView v(CGRectMake(50, 75, 100, 50));
     v.setTransform(transform);
-    QVERIFY2(fuzzyRect(v.frame(), frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(v.frame().x()).arg(v.frame().y()).arg(v.frame().width()).arg(v.frame().height())));
+    QVERIFY2(fuzzyRect(v.frame(), frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4")
+                       .arg(v.frame().x())
+                       .arg(v.frame().y())
+                       .arg(v.frame().width())
+                       .arg(v.frame().height())));
     // Bounds and centre are untouched by the transform.
     QCOMPARE(v.bounds(), QRectF(0, 0, 100, 50));
     QCOMPARE(v.center(), QPointF(100, 100));
@@ -142,21 +153,21 @@ void TstUIView::subviewOrder()
     auto *a = new UIView, *b = new UIView, *c = new UIView, *d = new UIView;
     root.addSubview(a);
     root.addSubview(b);
-    root.insertSubviewAtIndex(c, 0);                 // c a b
-    QCOMPARE(root.subviews(), (QList<UIView *>{c, a, b}));
-    root.insertSubviewAboveSubview(d, c);            // c d a b
-    QCOMPARE(root.subviews(), (QList<UIView *>{c, d, a, b}));
-    root.insertSubviewBelowSubview(b, d);            // c b d a
-    QCOMPARE(root.subviews(), (QList<UIView *>{c, b, d, a}));
-    root.bringSubviewToFront(c);                     // b d a c
-    root.sendSubviewToBack(a);                       // a b d c
-    QCOMPARE(root.subviews(), (QList<UIView *>{a, b, d, c}));
+    root.insertSubviewAtIndex(c, 0); // c a b
+    QCOMPARE(root.subviews(), (QList<UIView *> { c, a, b }));
+    root.insertSubviewAboveSubview(d, c); // c d a b
+    QCOMPARE(root.subviews(), (QList<UIView *> { c, d, a, b }));
+    root.insertSubviewBelowSubview(b, d); // c b d a
+    QCOMPARE(root.subviews(), (QList<UIView *> { c, b, d, a }));
+    root.bringSubviewToFront(c); // b d a c
+    root.sendSubviewToBack(a); // a b d c
+    QCOMPARE(root.subviews(), (QList<UIView *> { a, b, d, c }));
     // Stacking in the scene follows the order.
     QVERIFY(a->zValue() < b->zValue() && b->zValue() < d->zValue() && d->zValue() < c->zValue());
 
     // Moving to another superview takes it out of the first.
     a->addSubview(d);
-    QCOMPARE(root.subviews(), (QList<UIView *>{a, b, c}));
+    QCOMPARE(root.subviews(), (QList<UIView *> { a, b, c }));
     QCOMPARE(d->superview(), a);
     // A view cannot become its own descendant.
     d->addSubview(&root);
@@ -167,7 +178,7 @@ void TstUIView::subviewOrder()
     // Deleting a view takes it out of its superview; deleting a superview its subviews.
     QPointer<UIView> pd(d);
     delete b;
-    QCOMPARE(root.subviews(), (QList<UIView *>{a, c}));
+    QCOMPARE(root.subviews(), (QList<UIView *> { a, c }));
     delete a;
     QVERIFY(pd.isNull());
     // A removed view belongs to its holder and survives.
@@ -273,15 +284,15 @@ void TstUIView::clippingInRender()
 
     const QRgb red = qRgb(255, 0, 0), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     QImage img = root.renderToImage(1);
-    QCOMPARE(pixel(img, 20, 20), white);     // parent only
-    QCOMPARE(pixel(img, 40, 40), red);       // child inside the parent
-    QCOMPARE(pixel(img, 60, 60), red);       // child outside the parent: drawn
+    QCOMPARE(pixel(img, 20, 20), white); // parent only
+    QCOMPARE(pixel(img, 40, 40), red); // child inside the parent
+    QCOMPARE(pixel(img, 60, 60), red); // child outside the parent: drawn
     QCOMPARE(pixel(img, 80, 80), black);
 
     parent->setClipsToBounds(true);
     img = root.renderToImage(1);
     QCOMPARE(pixel(img, 40, 40), red);
-    QCOMPARE(pixel(img, 60, 60), black);     // clipped away
+    QCOMPARE(pixel(img, 60, 60), black); // clipped away
 
     // The scene draws it the same way in a window.
     UIWindow w;
@@ -331,7 +342,11 @@ void TstUIView::autoresizing()
     parent.addSubview(child);
     parent.setFrame(CGRectMake(0, 0, 200, 100));
     QVERIFY2(fuzzyRect(child->frame(), after),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(child->frame().x()).arg(child->frame().y()).arg(child->frame().width()).arg(child->frame().height())));
+        qPrintable(QStringLiteral("%1,%2 %3x%4")
+                       .arg(child->frame().x())
+                       .arg(child->frame().y())
+                       .arg(child->frame().width())
+                       .arg(child->frame().height())));
     // Shrinking back restores it.
     parent.setFrame(CGRectMake(0, 0, 100, 50));
     QVERIFY(fuzzyRect(child->frame(), QRectF(20, 10, 60, 30)));
@@ -364,10 +379,10 @@ void TstUIView::touchFollowsItsView()
     auto *v = new TouchView(CGRectMake(100, 100, 50, 50));
     w.addSubview(v);
     w.touchBeganAtPoint(QPointF(110, 120));
-    w.touchMovedToPoint(QPointF(300, 300));     // leaves the view: still its touch
+    w.touchMovedToPoint(QPointF(300, 300)); // leaves the view: still its touch
     QCOMPARE(w.trackingView(), v);
     w.touchEndedAtPoint(QPointF(300, 300));
-    QCOMPARE(v->log, (QStringList{"began 10,20", "ended"}));
+    QCOMPARE(v->log, (QStringList { "began 10,20", "ended" }));
     // A touch that starts on the window itself reaches no TouchView.
     v->log.clear();
     w.tapAtPoint(QPointF(10, 10));
@@ -376,7 +391,7 @@ void TstUIView::touchFollowsItsView()
     w.touchBeganAtPoint(QPointF(110, 120));
     v->removeFromSuperview();
     w.touchEndedAtPoint(QPointF(110, 120));
-    QCOMPARE(v->log, (QStringList{"began 10,20"}));
+    QCOMPARE(v->log, (QStringList { "began 10,20" }));
     delete v;
 }
 
@@ -399,7 +414,7 @@ void TstUIView::releaseDuringOwnTouch()
     };
     w.tapAtPoint(QPointF(10, 30));
     QVERIFY(ranAfterRelease);
-    QVERIFY(!pRow.isNull() && !pPanel.isNull());  // alive until the next turn
+    QVERIFY(!pRow.isNull() && !pPanel.isNull()); // alive until the next turn
     QVERIFY(pPanel->superview() == nullptr);
     QCOMPARE(w.subviews().size(), 1);
     // A second tap at the same place reaches the new panel, not the released row.
@@ -442,7 +457,7 @@ void TstUIView::animationEaseInOutAndDidStop()
     QCOMPARE(v.presentationAlpha(), 1.0);
     QCOMPARE(v.presentationCenter(), QPointF(150, 50));
     QCOMPARE(v.opacity(), 1.0);
-    QCOMPARE(delegate.stops, QStringList{"Compaio"});
+    QCOMPARE(delegate.stops, QStringList { "Compaio" });
     QVERIFY(delegate.lastFinished);
     QCOMPARE(delegate.lastContext.toInt(), 42);
     QVERIFY(!v.isAnimating());
@@ -491,9 +506,9 @@ void TstUIView::animationInstantAndInterrupted()
     v.setTransform(CGAffineTransformMakeScale(0.1, 0.1));
     UIView::commitAnimations();
     QCOMPARE(v.presentationTransform(), CGAffineTransformMakeScale(0.1, 0.1));
-    QVERIFY(delegate.stops.isEmpty());          // not inside commit
+    QVERIFY(delegate.stops.isEmpty()); // not inside commit
     PlatformClock::advance(0);
-    QCOMPARE(delegate.stops, QStringList{"Scompaio"});
+    QCOMPARE(delegate.stops, QStringList { "Scompaio" });
     UIView::setAnimationsInstant(false);
 
     // A second animation of the same property takes over from the shown value;
@@ -518,10 +533,10 @@ void TstUIView::animationInstantAndInterrupted()
     UIView::commitAnimations();
     QCOMPARE(v.presentationAlpha(), mid);
     PlatformClock::advance(0.1);
-    QCOMPARE(delegate.stops, QStringList{"first"});
+    QCOMPARE(delegate.stops, QStringList { "first" });
     QVERIFY(!delegate.lastFinished);
     PlatformClock::advance(1);
-    QCOMPARE(delegate.stops, (QStringList{"first", "second"}));
+    QCOMPARE(delegate.stops, (QStringList { "first", "second" }));
     QVERIFY(delegate.lastFinished);
     QCOMPARE(v.presentationAlpha(), 1.0);
 
@@ -546,7 +561,7 @@ void TstUIView::animationInstantAndInterrupted()
     PlatformClock::advance(0.05);
     delete gone;
     PlatformClock::advance(1);
-    QCOMPARE(delegate.stops, QStringList{"gone"});
+    QCOMPARE(delegate.stops, QStringList { "gone" });
 }
 
 void TstUIView::flipTransition()
@@ -563,8 +578,8 @@ void TstUIView::flipTransition()
     UIView::setAnimationDuration(0.6);
     UIView::setAnimationDelegate(&delegate);
     UIView::setAnimationDidStopSelector("animationDidStop:finished:context:");
-    UIView::setAnimationTransitionForViewCache(UIViewAnimationTransitionFlipFromRight,
-                                               &container, true);
+    UIView::setAnimationTransitionForViewCache(
+        UIViewAnimationTransitionFlipFromRight, &container, true);
     front->removeFromSuperview();
     container.addSubview(back);
     UIView::commitAnimations();
@@ -582,7 +597,7 @@ void TstUIView::flipTransition()
     img = root.renderToImage(1);
     QCOMPARE(qBlue(img.pixel(50, 50)), 255);
     PlatformClock::advance(0.3);
-    QCOMPARE(delegate.stops, QStringList{"flip"});
+    QCOMPARE(delegate.stops, QStringList { "flip" });
     img = root.renderToImage(1);
     QCOMPARE(img.pixel(2, 50), qRgb(0, 0, 255));
     QCOMPARE(container.presentationFrame(), QRectF(0, 0, 100, 100));
@@ -597,7 +612,7 @@ void TstUIView::windowStatusBar()
     w.addSubview(screen);
     QImage shot = w.renderWindowImage(1);
     QCOMPARE(shot.size(), QSize(320, 480));
-    QVERIFY(qGray(shot.pixel(100, 5)) < 100);       // the bar is dark
+    QVERIFY(qGray(shot.pixel(100, 5)) < 100); // the bar is dark
     QCOMPARE(shot.pixel(100, 25), qRgb(255, 255, 255));
 
     // The spinner shows only while the indicator is on.
@@ -658,9 +673,9 @@ void TstUIView::screenshotOfComposedView()
     QVERIFY(card.writePng(path, 2));
     const QImage img(path);
     QCOMPARE(img.size(), QSize(320, 200));
-    QCOMPARE(qRed(img.pixel(160, 68)), 255);           // the arrow's middle
-    QCOMPARE(qAlpha(img.pixel(0, 0)), 0);              // a rounded corner
-    QCOMPARE(img.pixel(160, 1), qRgb(255, 255, 255));  // the border
+    QCOMPARE(qRed(img.pixel(160, 68)), 255); // the arrow's middle
+    QCOMPARE(qAlpha(img.pixel(0, 0)), 0); // a rounded corner
+    QCOMPARE(img.pixel(160, 1), qRgb(255, 255, 255)); // the border
 }
 
 QTEST_MAIN(TstUIView)
