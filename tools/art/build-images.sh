@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 
-# Pinned so that a rebuild gives the same pictures; see resources/CREDITS-images.
+# Pinned so that a rebuild gives the same pictures; see resources/CREDITS.
 packages=(
     "@bybas/weather-icons@2.0.0:weather-icons"
     "@tabler/icons@3.57.0:tabler-icons"
