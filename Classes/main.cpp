@@ -1,12 +1,14 @@
-#include <QApplication>
-#include <QLabel>
+#include "TavreloAppDelegate.h"
+#include "UIApplication.h"
+#include "UIWindow.h"
 
-// Placeholder entry until the application shell lands.
+// The program entry: the platform's application main loop with the
+// application delegate and its window, as the main interface file makes them.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tavrelo"));
-    label.resize(320, 480);
-    label.show();
-    return app.exec();
+    return UIApplicationMain(argc, argv, [] {
+        auto *delegate = new TavreloAppDelegate;
+        delegate->setWindow(new UIWindow);
+        return delegate;
+    });
 }

@@ -1,0 +1,9 @@
+#include "GeoLocTableViewController.h"
+
+#include "NSLocalizedString.h"
+
+GeoLocTableViewController::GeoLocTableViewController(QObject *parent)
+    : UIViewController(parent)
+{
+    setTitle(NSLocalizedString(QStringLiteral("Posizione")));
+}

@@ -1,0 +1,5 @@
+#include "NuovaSegnalazioneTableViewController.h"
+
+NuovaSegnalazioneTableViewController::NuovaSegnalazioneTableViewController(QObject *parent)
+    : UIViewController(parent)
+{ }

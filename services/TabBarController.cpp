@@ -1,0 +1,5 @@
+#include "TabBarController.h"
+
+TabBarController::TabBarController(QObject *parent)
+    : UITabBarController(parent)
+{ }
