@@ -1,12 +1,12 @@
 #pragma once
 
+#include "UITabBarItem.h"
 #include "UIView.h"
 
 #include <QList>
 #include <QPointer>
 
 class UITabBarDelegate;
-class UITabBarItem;
 
 // The 49-point bar of tab items at the bottom of the screen, items side by
 // side in equal parts. A tap on an enabled item selects it and tells the
