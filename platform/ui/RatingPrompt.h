@@ -1,12 +1,11 @@
 #pragma once
 
+#include "UIAlertView.h"
 #include "UIAlertViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-
-class UIAlertView;
 
 // Asks a faithful user to rate the application in the store. It is told of
 // every launch and every return to the foreground (each is one use); once 30

@@ -1,6 +1,7 @@
 #include "UIApplication.h"
 
 #include "UIApplicationDelegate.h"
+#include "UIWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -29,6 +30,7 @@ bool UIApplication::launchWithOptions(const QVariantMap &options)
     bool answer = true;
     if (m_delegate)
         answer = m_delegate->applicationDidFinishLaunchingWithOptions(this, options);
+    showFlagsOnKeyWindow();
     step(Active);
     return answer;
 }
@@ -125,6 +127,7 @@ void UIApplication::setNetworkActivityIndicatorVisible(bool visible)
     if (m_networkActivity == visible)
         return;
     m_networkActivity = visible;
+    showFlagsOnKeyWindow();
     emit networkActivityIndicatorVisibleChanged(visible);
 }
 
@@ -133,7 +136,21 @@ void UIApplication::setStatusBarHidden(bool hidden)
     if (m_statusBarHidden == hidden)
         return;
     m_statusBarHidden = hidden;
+    showFlagsOnKeyWindow();
     emit statusBarHiddenChanged(hidden);
+}
+
+UIWindow *UIApplication::keyWindow() const
+{
+    return UIWindow::keyWindow();
+}
+
+void UIApplication::showFlagsOnKeyWindow()
+{
+    if (UIWindow *w = UIWindow::keyWindow()) {
+        w->setNetworkActivityIndicatorVisible(m_networkActivity);
+        w->setStatusBarHidden(m_statusBarHidden);
+    }
 }
 
 void UIApplication::setStatusBarHiddenAnimated(bool hidden, bool)

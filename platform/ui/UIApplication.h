@@ -9,6 +9,7 @@
 #include <functional>
 
 class UIApplicationDelegate;
+class UIWindow;
 
 // The application object: one per process, reached through
 // sharedApplication(). It keeps the program's life cycle state and reports
@@ -77,6 +78,10 @@ public:
     void setStatusBarHidden(bool hidden);
     void setStatusBarHiddenAnimated(bool hidden, bool animated);
 
+    // The window last made key; the status bar flags above are shown on it
+    // (set on it as they change, and once more after the launch).
+    UIWindow *keyWindow() const;
+
     // Connects the state to Qt's application state and the end of the loop
     // (UIApplicationMain does it).
     void followSystemState();
@@ -92,6 +97,7 @@ private:
     void moveTo(State target);
     void step(State next);
     void applySystemState(Qt::ApplicationState state);
+    void showFlagsOnKeyWindow();
 
     UIApplicationDelegate *m_delegate = nullptr;
     State m_state = NotLaunched;

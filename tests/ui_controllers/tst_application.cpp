@@ -1,6 +1,7 @@
 #include "UIApplication.h"
 #include "UIApplicationDelegate.h"
 #include "UIDevice.h"
+#include "UIWindow.h"
 #include "NSBundle.h"
 
 #include <QTemporaryDir>
@@ -114,14 +115,20 @@ private slots:
     void statusBarFlagsAreKeptAndAnnounced()
     {
         UIApplication *app = UIApplication::sharedApplication();
+        UIWindow window;
+        window.makeKeyWindow();
+        QCOMPARE(app->keyWindow(), &window);
         QSignalSpy activity(app, &UIApplication::networkActivityIndicatorVisibleChanged);
         QSignalSpy hidden(app, &UIApplication::statusBarHiddenChanged);
         app->setNetworkActivityIndicatorVisible(true);
         app->setNetworkActivityIndicatorVisible(true);
         QVERIFY(app->isNetworkActivityIndicatorVisible());
+        QVERIFY(window.isNetworkActivityIndicatorVisible()); // shown on the key window
         app->setNetworkActivityIndicatorVisible(false);
+        QVERIFY(!window.isNetworkActivityIndicatorVisible());
         app->setStatusBarHiddenAnimated(true, true);
         QVERIFY(app->isStatusBarHidden());
+        QVERIFY(window.isStatusBarHidden());
         QCOMPARE(activity.count(), 2);
         QCOMPARE(hidden.count(), 1);
         app->setStatusBarHidden(false);
