@@ -12,6 +12,7 @@
 #include "UITabBarController.h"
 #include "UITabBarControllerDelegate.h"
 #include "UITabBarItem.h"
+#include "UIToolbar.h"
 #include "UITransitionView.h"
 #include "UIView.h"
 #include "UIViewController.h"
@@ -294,6 +295,57 @@ private slots:
         QVERIFY(!button);
         QVERIFY(g_log.contains("B:deleted"));
         nav.view()->removeFromSuperview();
+    }
+
+    void titleViewTakesTheTitlesPlace()
+    {
+        auto *a = new Probe("Previsioni");
+        UINavigationController nav(a);
+        m_window->addSubview(nav.view());
+        UINavigationBar *bar = nav.navigationBar();
+        QCOMPARE(bar->topItem(), a->navigationItem());
+        QCOMPARE(bar->shownTitle(), QStringLiteral("Previsioni"));
+
+        // Each page puts a new title view in place of the previous one.
+        QPointer<UIView> first = new UIView(QRectF(0, 0, 120, 20));
+        a->navigationItem()->setTitleView(first);
+        QCOMPARE(bar->shownTitleView(), first.data());
+        QCOMPARE(first->superview(), bar);
+        QCOMPARE(first->frame(), QRectF(100, 12, 120, 20)); // centred on the bar
+        QVERIFY(bar->shownTitle().isEmpty());
+        QPointer<UIView> second = new UIView(QRectF(0, 0, 400, 30));
+        a->navigationItem()->setTitleView(second);
+        QVERIFY(!first->superview());
+        turn();
+        QVERIFY(!first); // the replaced one is released
+        QCOMPARE(second->superview(), bar);
+        QVERIFY(second->frame().width() <= 310); // narrowed to the bar
+        a->navigationItem()->setTitleView(nullptr);
+        QCOMPARE(bar->shownTitle(), QStringLiteral("Previsioni"));
+        turn();
+        QVERIFY(!second);
+        nav.view()->removeFromSuperview();
+    }
+
+    void toolbarSharesTheRoomAmongFlexibleSpaces()
+    {
+        Probe target("T");
+        UIToolbar bar(QRectF(0, 0, 320, 44));
+        auto *close = new UIBarButtonItem(QStringLiteral("Chiudi"), UIBarButtonItemStyleBordered, &target, "tapped");
+        auto *fixed = new UIBarButtonItem(UIBarButtonSystemItemFixedSpace, nullptr, nullptr);
+        fixed->setWidth(40);
+        auto *refresh = new UIBarButtonItem(UIBarButtonSystemItemRefresh, &target, "tapped");
+        bar.setItems({close, new UIBarButtonItem(UIBarButtonSystemItemFlexibleSpace, nullptr, nullptr),
+                      refresh, fixed});
+        QCOMPARE(close->parent(), &bar); // adopted
+        UIView *closeView = bar.viewForItemAtIndex(0);
+        UIView *refreshView = bar.viewForItemAtIndex(2);
+        QVERIFY(closeView && refreshView);
+        QVERIFY(!bar.viewForItemAtIndex(1)); // spaces have no view
+        QCOMPARE(closeView->frame().left(), 6.0);
+        // The flexible space pushes the rest to the right; the fixed one keeps 40 points.
+        QCOMPARE(refreshView->frame().right() + 6 + 40 + 6, 320.0);
+        QCOMPARE(closeView->frame().center().y(), 22.0);
     }
 
     void oneItemOnTwoBars()
