@@ -13,15 +13,18 @@ struct NSRange
     bool operator==(const NSRange &) const = default;
 };
 
-inline NSRange NSMakeRange(int location, int length) { return NSRange{location, length}; }
+inline NSRange NSMakeRange(int location, int length)
+{
+    return NSRange { location, length };
+}
 
 // The edit that turned `before` into `after`: the range of `before` that was
 // replaced and (in `replacement`) what replaced it. `cursor`, the insertion
 // point in `after` once the edit was made, settles which of several equal
 // characters was typed or removed (typing "a" into "aa" at 1 is an insertion
 // at 1, not at 2).
-inline NSRange NSRangeOfEdit(const QString &before, const QString &after, int cursor,
-                             QString *replacement)
+inline NSRange NSRangeOfEdit(
+    const QString &before, const QString &after, int cursor, QString *replacement)
 {
     const int b = int(before.size());
     const int a = int(after.size());
@@ -36,5 +39,5 @@ inline NSRange NSRangeOfEdit(const QString &before, const QString &after, int cu
         ++prefix;
     if (replacement)
         *replacement = after.mid(prefix, a - prefix - suffix);
-    return NSRange{prefix, b - prefix - suffix};
+    return NSRange { prefix, b - prefix - suffix };
 }

@@ -10,14 +10,20 @@ UIKeyboard *UIKeyboard::instance()
     return keyboard;
 }
 
-bool UIKeyboard::isVisible() { return instance()->m_visible; }
+bool UIKeyboard::isVisible()
+{
+    return instance()->m_visible;
+}
 
 QRectF UIKeyboard::frame()
 {
     return QRectF(0, UIWindow::kScreenHeight - kHeight, UIWindow::kScreenWidth, kHeight);
 }
 
-UIView *UIKeyboard::firstResponder() { return instance()->m_firstResponder.data(); }
+UIView *UIKeyboard::firstResponder()
+{
+    return instance()->m_firstResponder.data();
+}
 
 bool UIKeyboard::endEditing()
 {

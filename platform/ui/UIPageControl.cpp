@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-UIPageControl::UIPageControl(const QRectF &frame) : UIControl(frame)
+UIPageControl::UIPageControl(const QRectF &frame)
+    : UIControl(frame)
 {
     setBackgroundColor(UIColor::clearColor());
     setOpaque(false);
@@ -76,15 +77,15 @@ QRectF UIPageControl::dotsRect() const
 {
     const QRectF b = bounds();
     const QSizeF s = sizeForNumberOfPages(m_numberOfPages);
-    return QRectF(b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(),
-                  s.height());
+    return QRectF(
+        b.center().x() - s.width() / 2, b.center().y() - s.height() / 2, s.width(), s.height());
 }
 
 QRectF UIPageControl::rectForDot(int page) const
 {
     const QRectF row = dotsRect();
-    return QRectF(row.left() + page * (kDotDiameter + kDotSpacing), row.top(), kDotDiameter,
-                  kDotDiameter);
+    return QRectF(
+        row.left() + page * (kDotDiameter + kDotSpacing), row.top(), kDotDiameter, kDotDiameter);
 }
 
 QRectF UIPageControl::boundingRect() const
@@ -93,8 +94,8 @@ QRectF UIPageControl::boundingRect() const
     if (!showsDots())
         return shown;
     const QSizeF s = sizeForNumberOfPages(m_numberOfPages);
-    const QRectF row(shown.center().x() - s.width() / 2 - 1, shown.center().y() - s.height() / 2 - 1,
-                     s.width() + 2, s.height() + 2);
+    const QRectF row(shown.center().x() - s.width() / 2 - 1,
+        shown.center().y() - s.height() / 2 - 1, s.width() + 2, s.height() + 2);
     return shown.united(row);
 }
 
@@ -107,8 +108,7 @@ bool UIPageControl::pointInsideWithEvent(const QPointF &point, const UIEvent *ev
     // The whole row of dots takes touches, at the height of the bounds.
     const QRectF b = bounds();
     const QRectF row = dotsRect();
-    const QRectF area(row.left() - kDotSpacing / 2, b.top(), row.width() + kDotSpacing,
-                      b.height());
+    const QRectF area(row.left() - kDotSpacing / 2, b.top(), row.width() + kDotSpacing, b.height());
     return area.contains(point);
 }
 

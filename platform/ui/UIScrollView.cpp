@@ -43,7 +43,9 @@ qreal easeOut(qreal t)
 class UIScrollIndicators : public QGraphicsItem
 {
 public:
-    explicit UIScrollIndicators(UIScrollView *owner) : QGraphicsItem(owner), m_owner(owner)
+    explicit UIScrollIndicators(UIScrollView *owner)
+        : QGraphicsItem(owner)
+        , m_owner(owner)
     {
         setZValue(1e9);
         setAcceptedMouseButtons(Qt::NoButton);
@@ -67,10 +69,10 @@ public:
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(Qt::NoPen);
         painter->setBrush(color);
-        for (const QRectF &r : {horizontalBar(), verticalBar()}) {
+        for (const QRectF &r : { horizontalBar(), verticalBar() }) {
             if (!r.isEmpty())
                 painter->drawRoundedRect(r, r.height() < r.width() ? r.height() / 2 : r.width() / 2,
-                                         r.height() < r.width() ? r.height() / 2 : r.width() / 2);
+                    r.height() < r.width() ? r.height() / 2 : r.width() / 2);
         }
     }
 
@@ -94,8 +96,8 @@ private:
             return {};
         const QRectF b = m_owner->presentationBounds();
         const qreal view = horizontal ? b.width() : b.height();
-        const qreal content = horizontal ? m_owner->contentSize().width()
-                                         : m_owner->contentSize().height();
+        const qreal content
+            = horizontal ? m_owner->contentSize().width() : m_owner->contentSize().height();
         if (content <= view || view <= 0)
             return {};
         // Leave room for the other bar at the corner.
@@ -125,7 +127,8 @@ private:
     UIScrollView *m_owner;
 };
 
-UIScrollView::UIScrollView(const QRectF &frame) : UIView(frame)
+UIScrollView::UIScrollView(const QRectF &frame)
+    : UIView(frame)
 {
     setClipsToBounds(true);
     m_indicators = new UIScrollIndicators(this);
@@ -155,8 +158,7 @@ QPointF UIScrollView::maximumContentOffset() const
 {
     const QPointF min = minimumContentOffset();
     const QSizeF b = bounds().size();
-    return QPointF(
-        qMax(min.x(), m_contentSize.width() + m_contentInset.right - b.width()),
+    return QPointF(qMax(min.x(), m_contentSize.width() + m_contentInset.right - b.width()),
         qMax(min.y(), m_contentSize.height() + m_contentInset.bottom - b.height()));
 }
 
@@ -164,8 +166,8 @@ QPointF UIScrollView::clampedOffset(const QPointF &offset) const
 {
     const QPointF min = minimumContentOffset();
     const QPointF max = maximumContentOffset();
-    return QPointF(std::clamp(offset.x(), min.x(), max.x()),
-                   std::clamp(offset.y(), min.y(), max.y()));
+    return QPointF(
+        std::clamp(offset.x(), min.x(), max.x()), std::clamp(offset.y(), min.y(), max.y()));
 }
 
 bool UIScrollView::scrollsHorizontally() const
@@ -249,7 +251,8 @@ void UIScrollView::startMotion(Motion motion, const QPointF &target, double dura
     m_motionStart = PlatformClock::now();
     m_motionDuration = duration;
     updateIndicators();
-    m_motionTask = PlatformScheduler::schedule(qMin(kTick, duration), this, [this] { motionTick(); });
+    m_motionTask
+        = PlatformScheduler::schedule(qMin(kTick, duration), this, [this] { motionTick(); });
 }
 
 void UIScrollView::stopMotion()
@@ -332,9 +335,9 @@ QPointF UIScrollView::settleTarget(const QPointF &velocity) const
         return std::clamp(target, lo, hi);
     };
     return QPointF(axis(offset.x(), m_dragStartOffset.x(), velocity.x(), page.width(), min.x(),
-                        max.x(), scrollsHorizontally()),
-                   axis(offset.y(), m_dragStartOffset.y(), velocity.y(), page.height(), min.y(),
-                        max.y(), scrollsVertically()));
+                       max.x(), scrollsHorizontally()),
+        axis(offset.y(), m_dragStartOffset.y(), velocity.y(), page.height(), min.y(), max.y(),
+            scrollsVertically()));
 }
 
 void UIScrollView::settle(const QPointF &velocity)
@@ -378,7 +381,10 @@ UIView *UIScrollView::hitTestWithEvent(const QPointF &point, const UIEvent *even
     return this;
 }
 
-bool UIScrollView::touchesShouldCancelInContentView(UIView *) { return true; }
+bool UIScrollView::touchesShouldCancelInContentView(UIView *)
+{
+    return true;
+}
 
 QPointF UIScrollView::fingerPoint(const UITouch &touch) const
 {
@@ -389,7 +395,7 @@ QPointF UIScrollView::fingerPoint(const UITouch &touch) const
 void UIScrollView::recordSample(const QPointF &point)
 {
     const double now = PlatformClock::now();
-    m_samples.append({now, point});
+    m_samples.append({ now, point });
     while (m_samples.size() > 2 && now - m_samples.first().time > kVelocityWindow)
         m_samples.removeFirst();
 }
@@ -415,8 +421,7 @@ QPointF UIScrollView::fingerVelocity() const
     return (last.point - first->point) / dt;
 }
 
-void UIScrollView::forwardToContent(UITouchPhase phase, const UITouch &touch,
-                                    const UIEvent &event)
+void UIScrollView::forwardToContent(UITouchPhase phase, const UITouch &touch, const UIEvent &event)
 {
     QPointer<UIView> view = m_contentTouchView;
     if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled)
@@ -424,8 +429,8 @@ void UIScrollView::forwardToContent(UITouchPhase phase, const UITouch &touch,
     if (!view || view->window() != window())
         return;
     const UITouch t(view.data(), phase, touch.locationInView(nullptr),
-                    touch.previousLocationInView(nullptr), touch.timestamp(), touch.tapCount());
-    const QList<UITouch> touches{t};
+        touch.previousLocationInView(nullptr), touch.timestamp(), touch.tapCount());
+    const QList<UITouch> touches { t };
     const UIEvent e(touches, event.timestamp());
     switch (phase) {
     case UITouchPhaseBegan:

@@ -128,7 +128,7 @@ protected:
     virtual bool touchesShouldCancelInContentView(UIView *view);
     // Called at every change of the content offset, before the delegate's
     // scrollViewDidScroll (a subclass lays its content out for the new offset).
-    virtual void contentOffsetDidChange() {}
+    virtual void contentOffsetDidChange() { }
 
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
     void boundsSizeChanged(const QSizeF &oldSize) override;
@@ -169,7 +169,7 @@ private:
     bool m_tracking = false;
     bool m_dragging = false;
     bool m_caughtMoving = false;
-    QPointF m_touchStart;       // finger, relative to the view's frame
+    QPointF m_touchStart; // finger, relative to the view's frame
     QPointF m_dragStartOffset;
     QPointer<UIView> m_contentTouchView;
     struct Sample

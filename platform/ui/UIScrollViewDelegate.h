@@ -18,10 +18,10 @@ class UIScrollView;
 class UIScrollViewDelegate : public UIWeakDelegateTarget
 {
 public:
-    virtual void scrollViewDidScroll(UIScrollView *) {}
-    virtual void scrollViewWillBeginDragging(UIScrollView *) {}
-    virtual void scrollViewDidEndDraggingWillDecelerate(UIScrollView *, bool) {}
-    virtual void scrollViewWillBeginDecelerating(UIScrollView *) {}
-    virtual void scrollViewDidEndDecelerating(UIScrollView *) {}
-    virtual void scrollViewDidEndScrollingAnimation(UIScrollView *) {}
+    virtual void scrollViewDidScroll(UIScrollView *) { }
+    virtual void scrollViewWillBeginDragging(UIScrollView *) { }
+    virtual void scrollViewDidEndDraggingWillDecelerate(UIScrollView *, bool) { }
+    virtual void scrollViewWillBeginDecelerating(UIScrollView *) { }
+    virtual void scrollViewDidEndDecelerating(UIScrollView *) { }
+    virtual void scrollViewDidEndScrollingAnimation(UIScrollView *) { }
 };

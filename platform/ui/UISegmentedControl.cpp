@@ -13,23 +13,26 @@ constexpr qreal kSegmentPadding = 12;
 
 } // namespace
 
-UISegmentedControl::UISegmentedControl(const QRectF &frame) : UIControl(frame)
+UISegmentedControl::UISegmentedControl(const QRectF &frame)
+    : UIControl(frame)
 {
     setBackgroundColor(UIColor::clearColor());
     setOpaque(false);
 }
 
-UISegmentedControl::UISegmentedControl(const QStringList &titles) : UISegmentedControl()
+UISegmentedControl::UISegmentedControl(const QStringList &titles)
+    : UISegmentedControl()
 {
     for (const QString &t : titles)
-        insertSegment(Segment{t, {}, 0, true}, numberOfSegments());
+        insertSegment(Segment { t, {}, 0, true }, numberOfSegments());
     sizeToFit();
 }
 
-UISegmentedControl::UISegmentedControl(const QList<UIImage> &images) : UISegmentedControl()
+UISegmentedControl::UISegmentedControl(const QList<UIImage> &images)
+    : UISegmentedControl()
 {
     for (const UIImage &i : images)
-        insertSegment(Segment{{}, i, 0, true}, numberOfSegments());
+        insertSegment(Segment { {}, i, 0, true }, numberOfSegments());
     sizeToFit();
 }
 
@@ -42,16 +45,16 @@ void UISegmentedControl::insertSegment(const Segment &segment, int index)
     update();
 }
 
-void UISegmentedControl::insertSegmentWithTitleAtIndexAnimated(const QString &title, int index,
-                                                               bool)
+void UISegmentedControl::insertSegmentWithTitleAtIndexAnimated(
+    const QString &title, int index, bool)
 {
-    insertSegment(Segment{title, {}, 0, true}, index);
+    insertSegment(Segment { title, {}, 0, true }, index);
 }
 
-void UISegmentedControl::insertSegmentWithImageAtIndexAnimated(const UIImage &image, int index,
-                                                               bool)
+void UISegmentedControl::insertSegmentWithImageAtIndexAnimated(
+    const UIImage &image, int index, bool)
 {
-    insertSegment(Segment{{}, image, 0, true}, index);
+    insertSegment(Segment { {}, image, 0, true }, index);
 }
 
 void UISegmentedControl::removeSegmentAtIndexAnimated(int index, bool)
@@ -238,8 +241,7 @@ bool UISegmentedControl::beginTrackingWithTouchWithEvent(const UITouch &touch, c
     return m_pressed != UISegmentedControlNoSegment;
 }
 
-bool UISegmentedControl::continueTrackingWithTouchWithEvent(const UITouch &touch,
-                                                            const UIEvent &)
+bool UISegmentedControl::continueTrackingWithTouchWithEvent(const UITouch &touch, const UIEvent &)
 {
     // Still pressed only while the finger stays on the segment it went down on.
     m_pressedInside = segmentAtPoint(touch.locationInView(this)) == m_pressed;
@@ -285,8 +287,10 @@ void UISegmentedControl::drawRect(QPainter *painter, const QRectF &rect)
     painter->setClipPath(outline);
     for (int i = 0; i < n; ++i) {
         const QRectF r = rectForSegmentAtIndex(i);
-        const bool selected = (!m_momentary && i == m_selected) || (i == m_pressed && m_pressedInside);
-        const QColor top = selected ? selectedColor.lighter(125) : (bar ? base.lighter(130) : Qt::white);
+        const bool selected
+            = (!m_momentary && i == m_selected) || (i == m_pressed && m_pressedInside);
+        const QColor top
+            = selected ? selectedColor.lighter(125) : (bar ? base.lighter(130) : Qt::white);
         const QColor bottom = selected ? selectedColor : (bar ? base : QColor(228, 228, 228));
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, top);
@@ -301,14 +305,14 @@ void UISegmentedControl::drawRect(QPainter *painter, const QRectF &rect)
         if (!s.image.isNull()) {
             const QSizeF is = s.image.size();
             const QRectF target(r.center().x() - is.width() / 2, r.center().y() - is.height() / 2,
-                                is.width(), is.height());
+                is.width(), is.height());
             s.image.drawInRect(painter, target, opacity);
         } else {
             painter->setOpacity(opacity);
             painter->setFont(titleFont().toQFont());
             painter->setPen(selected || bar ? QColor(Qt::white) : QColor(70, 70, 70));
-            const QString text = QFontMetricsF(painter->font())
-                                     .elidedText(s.title, Qt::ElideRight, r.width() - 4);
+            const QString text
+                = QFontMetricsF(painter->font()).elidedText(s.title, Qt::ElideRight, r.width() - 4);
             painter->drawText(r, Qt::AlignCenter, text);
             painter->setOpacity(1);
         }

@@ -8,10 +8,10 @@
 #include <QString>
 
 enum UISegmentedControlStyle {
-    UISegmentedControlStylePlain,    // white segments, gray border
+    UISegmentedControlStylePlain, // white segments, gray border
     UISegmentedControlStyleBordered, // as plain, with a heavier border
-    UISegmentedControlStyleBar,      // small, in the tint colour, for bars
-    UISegmentedControlStyleBezeled,  // as bar, taller
+    UISegmentedControlStyleBar, // small, in the tint colour, for bars
+    UISegmentedControlStyleBezeled, // as bar, taller
 };
 
 constexpr int UISegmentedControlNoSegment = -1;

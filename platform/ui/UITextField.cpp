@@ -25,7 +25,8 @@ Qt::Alignment qtAlignment(UITextAlignment a)
 
 } // namespace
 
-UITextField::UITextField(const QRectF &frame) : UIControl(frame)
+UITextField::UITextField(const QRectF &frame)
+    : UIControl(frame)
 {
     setBackgroundColor(UIColor::clearColor());
     setOpaque(false);
@@ -62,7 +63,10 @@ UITextField::~UITextField()
 
 // ---------------------------------------------------------------- text
 
-QString UITextField::text() const { return m_asking ? m_accepted : m_edit->text(); }
+QString UITextField::text() const
+{
+    return m_asking ? m_accepted : m_edit->text();
+}
 
 void UITextField::setText(const QString &text)
 {
@@ -175,8 +179,8 @@ void UITextField::userEdited(const QString &text)
     if (UITextFieldDelegate *d = delegate()) {
         // The delegate sees the text of before the edit, as the range does.
         m_asking = true;
-        accept = d->textFieldShouldChangeCharactersInRangeReplacementString(this, range,
-                                                                            replacement);
+        accept
+            = d->textFieldShouldChangeCharactersInRangeReplacementString(this, range, replacement);
         if (!self)
             return;
         m_asking = false;
@@ -215,9 +219,15 @@ void UITextField::returnPressed()
         resignFirstResponder();
 }
 
-bool UITextField::canBecomeFirstResponder() const { return isEnabled(); }
+bool UITextField::canBecomeFirstResponder() const
+{
+    return isEnabled();
+}
 
-bool UITextField::isFirstResponder() const { return UIKeyboard::firstResponder() == this; }
+bool UITextField::isFirstResponder() const
+{
+    return UIKeyboard::firstResponder() == this;
+}
 
 bool UITextField::becomeFirstResponder()
 {
@@ -321,8 +331,8 @@ QRectF UITextField::textRectForBounds(const QRectF &bounds) const
 void UITextField::layoutEditor()
 {
     const QRectF r = textRectForBounds(bounds());
-    m_proxy->setGeometry(QRectF(r.topLeft(), QSizeF(qMax<qreal>(0, r.width()),
-                                                    qMax<qreal>(0, r.height()))));
+    m_proxy->setGeometry(
+        QRectF(r.topLeft(), QSizeF(qMax<qreal>(0, r.width()), qMax<qreal>(0, r.height()))));
 }
 
 void UITextField::boundsSizeChanged(const QSizeF &oldSize)

@@ -14,13 +14,13 @@ class UITextFieldDelegate : public UIWeakDelegateTarget
 {
 public:
     virtual bool textFieldShouldBeginEditing(UITextField *) { return true; }
-    virtual void textFieldDidBeginEditing(UITextField *) {}
+    virtual void textFieldDidBeginEditing(UITextField *) { }
     virtual bool textFieldShouldEndEditing(UITextField *) { return true; }
-    virtual void textFieldDidEndEditing(UITextField *) {}
+    virtual void textFieldDidEndEditing(UITextField *) { }
     // Asked before each edit by the user (typing, deleting, pasting, the
     // clear button), not for text set by code: NO keeps the text as it was.
-    virtual bool textFieldShouldChangeCharactersInRangeReplacementString(UITextField *, NSRange,
-                                                                         const QString &)
+    virtual bool textFieldShouldChangeCharactersInRangeReplacementString(
+        UITextField *, NSRange, const QString &)
     {
         return true;
     }

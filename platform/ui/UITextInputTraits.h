@@ -45,9 +45,8 @@ enum UITextAutocapitalizationType {
 
 // The input method hints that stand for a keyboard and its traits.
 inline Qt::InputMethodHints UITextInputHints(UIKeyboardType keyboard,
-                                             UITextAutocorrectionType autocorrection,
-                                             UITextAutocapitalizationType autocapitalization,
-                                             bool secure)
+    UITextAutocorrectionType autocorrection, UITextAutocapitalizationType autocapitalization,
+    bool secure)
 {
     Qt::InputMethodHints hints = Qt::ImhNone;
     switch (keyboard) {

@@ -26,7 +26,8 @@ Qt::Alignment qtAlignment(UITextAlignment a)
 
 } // namespace
 
-UITextView::UITextView(const QRectF &frame) : UIView(frame)
+UITextView::UITextView(const QRectF &frame)
+    : UIView(frame)
 {
     setBackgroundColor(UIColor::whiteColor());
     m_edit = new QPlainTextEdit;
@@ -61,7 +62,10 @@ UITextView::~UITextView()
         UIKeyboard::setFirstResponder(nullptr);
 }
 
-QString UITextView::text() const { return m_asking ? m_accepted : m_edit->toPlainText(); }
+QString UITextView::text() const
+{
+    return m_asking ? m_accepted : m_edit->toPlainText();
+}
 
 void UITextView::setText(const QString &text)
 {
@@ -136,8 +140,7 @@ void UITextView::updatePalette()
 void UITextView::updateHints()
 {
     m_edit->setInputMethodHints(Qt::ImhMultiLine
-                                | UITextInputHints(m_keyboardType, m_autocorrection,
-                                                   m_autocapitalization, false));
+        | UITextInputHints(m_keyboardType, m_autocorrection, m_autocapitalization, false));
 }
 
 void UITextView::textChanged()
@@ -177,7 +180,10 @@ void UITextView::textChanged()
         d->textViewDidChange(this);
 }
 
-bool UITextView::isFirstResponder() const { return UIKeyboard::firstResponder() == this; }
+bool UITextView::isFirstResponder() const
+{
+    return UIKeyboard::firstResponder() == this;
+}
 
 bool UITextView::becomeFirstResponder()
 {
@@ -243,8 +249,7 @@ void UITextView::touchesEndedWithEvent(const QList<UITouch> &touches, const UIEv
 {
     const bool started = m_touchStarted;
     m_touchStarted = false;
-    if (started && !touches.isEmpty()
-        && pointInsideWithEvent(touches.first().locationInView(this)))
+    if (started && !touches.isEmpty() && pointInsideWithEvent(touches.first().locationInView(this)))
         becomeFirstResponder();
 }
 

@@ -58,7 +58,7 @@ public:
 
     bool wantsNativeMouseEvents() const override { return true; }
     void touchesBeganWithEvent(const QList<UITouch> &touches, const UIEvent &event) override;
-    void touchesMovedWithEvent(const QList<UITouch> &, const UIEvent &) override {}
+    void touchesMovedWithEvent(const QList<UITouch> &, const UIEvent &) override { }
     void touchesEndedWithEvent(const QList<UITouch> &touches, const UIEvent &event) override;
     void touchesCancelledWithEvent(const QList<UITouch> &, const UIEvent &) override
     {

@@ -14,16 +14,16 @@ class UITextViewDelegate : public UIWeakDelegateTarget
 {
 public:
     virtual bool textViewShouldBeginEditing(UITextView *) { return true; }
-    virtual void textViewDidBeginEditing(UITextView *) {}
+    virtual void textViewDidBeginEditing(UITextView *) { }
     virtual bool textViewShouldEndEditing(UITextView *) { return true; }
-    virtual void textViewDidEndEditing(UITextView *) {}
+    virtual void textViewDidEndEditing(UITextView *) { }
     // Asked before each edit by the user (Return inserts "\n"), not for text
     // set by code: NO keeps the text as it was.
-    virtual bool textViewShouldChangeTextInRangeReplacementText(UITextView *, NSRange,
-                                                                const QString &)
+    virtual bool textViewShouldChangeTextInRangeReplacementText(
+        UITextView *, NSRange, const QString &)
     {
         return true;
     }
     // After each edit by the user (not for text set by code).
-    virtual void textViewDidChange(UITextView *) {}
+    virtual void textViewDidChange(UITextView *) { }
 };

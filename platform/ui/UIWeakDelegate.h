@@ -14,7 +14,7 @@ class UIWeakDelegateTarget
 public:
     UIWeakDelegateTarget() = default;
     // A copy is a new object: no holder points at it yet.
-    UIWeakDelegateTarget(const UIWeakDelegateTarget &) {}
+    UIWeakDelegateTarget(const UIWeakDelegateTarget &) { }
     UIWeakDelegateTarget &operator=(const UIWeakDelegateTarget &) { return *this; }
     virtual ~UIWeakDelegateTarget();
 
@@ -58,8 +58,7 @@ inline UIWeakDelegateTarget::~UIWeakDelegateTarget()
 
 // A non-owning pointer to a delegate of protocol T (T derives from
 // UIWeakDelegateTarget), null once that object has been destroyed.
-template <typename T>
-class UIWeakDelegate : public UIWeakDelegateLink
+template <typename T> class UIWeakDelegate : public UIWeakDelegateLink
 {
 public:
     T *get() const { return isLinked() ? m_ptr : nullptr; }

@@ -37,7 +37,7 @@ QPair<int, int> litColumns(const QImage &img, int top, int bottom, int level)
             }
         }
     }
-    return {first, last};
+    return { first, last };
 }
 
 QString outputDir()
@@ -62,8 +62,7 @@ struct Fixture
         window.addSubview(control);
         control->setNumberOfPages(pages);
         control->setCurrentPage(current);
-        control->addTargetActionForControlEvents(&receiver, "changed",
-                                                 UIControlEventValueChanged);
+        control->addTargetActionForControlEvents(&receiver, "changed", UIControlEventValueChanged);
     }
 };
 
@@ -114,10 +113,10 @@ void TstUIPageControl::dotsCentredOnFrame()
     const QImage img = f.window.renderWindowImage(2);
     // Every dot (dim ones included), in pixels at two per point.
     const auto [first, last] = litColumns(img, 80, 120, 40);
-    const qreal width = pages * UIPageControl::kDotDiameter
-        + (pages - 1) * UIPageControl::kDotSpacing;
+    const qreal width
+        = pages * UIPageControl::kDotDiameter + (pages - 1) * UIPageControl::kDotSpacing;
     QVERIFY2(std::abs((first + last + 1) / 2.0 - 320) <= 1.5,
-             qPrintable(QStringLiteral("dots from %1 to %2").arg(first).arg(last)));
+        qPrintable(QStringLiteral("dots from %1 to %2").arg(first).arg(last)));
     QVERIFY(std::abs((last + 1 - first) - width * 2) <= 3);
     if (pages > 1) {
         QVERIFY(first < 300); // drawn past the 20-point frame
@@ -152,7 +151,7 @@ void TstUIPageControl::tapMovesOnePage()
     Fixture f(5, current);
     f.window.tapAtPoint(QPointF(x, 50));
     QCOMPARE(f.control->currentPage(), page);
-    QCOMPARE(f.receiver.pages, page == current ? QList<int>() : QList<int>{page});
+    QCOMPARE(f.receiver.pages, page == current ? QList<int>() : QList<int> { page });
 }
 
 void TstUIPageControl::pageSetByCodeSendsNothing()
@@ -191,10 +190,9 @@ void TstUIPageControl::pagedScreenScreenshot()
     scroll->setShowsHorizontalScrollIndicator(false);
     scroll->setContentSize(QSizeF(340 * 3, 340));
     root->addSubview(scroll);
-    const QList<UIColor> colors{
-        UIColor::colorWithRedGreenBlueAlpha(0.1098, 0.2784, 0.6275, 1),
+    const QList<UIColor> colors { UIColor::colorWithRedGreenBlueAlpha(0.1098, 0.2784, 0.6275, 1),
         UIColor::colorWithRedGreenBlueAlpha(0.2, 0.55, 0.3, 1),
-        UIColor::colorWithRedGreenBlueAlpha(0.7, 0.35, 0.1, 1)};
+        UIColor::colorWithRedGreenBlueAlpha(0.7, 0.35, 0.1, 1) };
     for (int i = 0; i < 3; ++i) {
         auto *page = new UILabel(QRectF(340 * i + 20, 20, 300, 380));
         page->setBackgroundColor(colors.at(i));

@@ -26,7 +26,10 @@ public:
     {
         calls << (decelerate ? QStringLiteral("end-drag:decelerate") : QStringLiteral("end-drag"));
     }
-    void scrollViewWillBeginDecelerating(UIScrollView *) override { calls << QStringLiteral("decel"); }
+    void scrollViewWillBeginDecelerating(UIScrollView *) override
+    {
+        calls << QStringLiteral("decel");
+    }
     void scrollViewDidEndDecelerating(UIScrollView *) override { calls << QStringLiteral("rest"); }
     void scrollViewDidEndScrollingAnimation(UIScrollView *) override
     {
@@ -76,7 +79,10 @@ struct Fixture
     }
 };
 
-void settle() { PlatformClock::advance(2); }
+void settle()
+{
+    PlatformClock::advance(2);
+}
 
 } // namespace
 
@@ -110,7 +116,7 @@ void TstUIScrollView::codeOffsetTellsDelegateAtOnce()
     f.scroll->setContentSize(QSizeF(1000, 200));
 
     f.scroll->setContentOffset(QPointF(60, 0));
-    QCOMPARE(f.delegate.calls, QStringList{"scroll"});
+    QCOMPARE(f.delegate.calls, QStringList { "scroll" });
     QCOMPARE(f.scroll->contentOffset(), QPointF(60, 0));
     // The content moved under the frame: the child now sits 60 points left.
     QCOMPARE(child->convertPointToView(QPointF(0, 0), nullptr), QPointF(40, 70));
@@ -119,7 +125,7 @@ void TstUIScrollView::codeOffsetTellsDelegateAtOnce()
     f.scroll->setContentOffset(QPointF(60, 0)); // no change, no call
     // Offsets from code are not kept inside the content.
     f.scroll->setContentOffset(QPointF(-30, 5));
-    QCOMPARE(f.delegate.calls, (QStringList{"scroll", "scroll"}));
+    QCOMPARE(f.delegate.calls, (QStringList { "scroll", "scroll" }));
     QCOMPARE(f.scroll->contentOffset(), QPointF(-30, 5));
 
     // Animated: scrolls on the way, then tells the end of the animation.
@@ -127,7 +133,7 @@ void TstUIScrollView::codeOffsetTellsDelegateAtOnce()
     f.scroll->setContentOffsetAnimated(QPointF(300, 0), true);
     QVERIFY(f.delegate.calls.isEmpty());
     settle();
-    QCOMPARE(f.delegate.compact(), (QStringList{"scroll", "animation-end"}));
+    QCOMPARE(f.delegate.compact(), (QStringList { "scroll", "animation-end" }));
     QVERIFY(f.delegate.count("scroll") > 3);
     QCOMPARE(f.scroll->contentOffset(), QPointF(300, 0));
     QVERIFY(!f.scroll->isShowingScrollIndicators());
@@ -140,7 +146,7 @@ void TstUIScrollView::scrollRectToVisible_data()
     QTest::addColumn<bool>("animated");
     QTest::addColumn<QPointF>("expected");
     QTest::addColumn<QStringList>("calls");
-    const QStringList once{"scroll"};
+    const QStringList once { "scroll" };
     QTest::newRow("already shown") << QPointF(100, 0) << QRectF(150, 10, 100, 100) << false
                                    << QPointF(100, 0) << QStringList();
     QTest::newRow("right of the bounds: right edges meet")
@@ -157,7 +163,7 @@ void TstUIScrollView::scrollRectToVisible_data()
         << QPointF(0, 0) << QRectF(640, 10, 320, 180) << false << QPointF(640, 0) << once;
     QTest::newRow("animated: no deceleration calls")
         << QPointF(0, 0) << QRectF(640, 0, 320, 100) << true << QPointF(640, 0)
-        << QStringList{"scroll", "animation-end"};
+        << QStringList { "scroll", "animation-end" };
 }
 
 void TstUIScrollView::scrollRectToVisible()
@@ -227,14 +233,14 @@ void TstUIScrollView::pagedDragSnaps()
     QVERIFY(!f.scroll->isDragging());
     QVERIFY(f.scroll->isDecelerating());
     const QStringList beforeRest = f.delegate.compact();
-    QCOMPARE(beforeRest.mid(0, 4),
-             (QStringList{"begin", "scroll", "end-drag:decelerate", "decel"}));
+    QCOMPARE(
+        beforeRest.mid(0, 4), (QStringList { "begin", "scroll", "end-drag:decelerate", "decel" }));
     QVERIFY(!beforeRest.contains("rest"));
 
     settle();
     QVERIFY(!f.scroll->isDecelerating());
     QCOMPARE(f.scroll->contentOffset(), QPointF(320 * page, 0));
-    QStringList expected{"begin", "scroll", "end-drag:decelerate", "decel", "scroll", "rest"};
+    QStringList expected { "begin", "scroll", "end-drag:decelerate", "decel", "scroll", "rest" };
     if (std::abs(dx) == 320)
         expected.removeAt(4); // already on the page: nothing left to move
     QCOMPARE(f.delegate.compact(), expected);
@@ -283,9 +289,9 @@ void TstUIScrollView::edgesBounceBack()
     settle();
     QCOMPARE(f.scroll->contentOffset(), QPointF(0, 0));
     QVERIFY(!f.scroll->isShowingScrollIndicators());
-    QStringList expected{"begin", "scroll", "end-drag:decelerate", "decel", "scroll", "rest"};
+    QStringList expected { "begin", "scroll", "end-drag:decelerate", "decel", "scroll", "rest" };
     if (whileDragging == 0)
-        expected = QStringList{"begin", "end-drag"}; // never left the edge
+        expected = QStringList { "begin", "end-drag" }; // never left the edge
     QCOMPARE(f.delegate.compact(), expected);
 }
 
@@ -428,7 +434,7 @@ void TstUIScrollView::wheelTurnsPages()
     turn(-120);
     QCOMPARE(f.scroll->contentOffset(), QPointF(320, 0));
     QCOMPARE(f.delegate.compact(),
-             (QStringList{"begin", "end-drag:decelerate", "decel", "scroll", "rest"}));
+        (QStringList { "begin", "end-drag:decelerate", "decel", "scroll", "rest" }));
     turn(-120);
     turn(-120); // no page after the last
     QCOMPARE(f.scroll->contentOffset(), QPointF(640, 0));

@@ -21,14 +21,13 @@ public slots:
 struct Fixture
 {
     UIWindow window;
-    UISegmentedControl *control = new UISegmentedControl(QStringList{"°C", "°F", "K"});
+    UISegmentedControl *control = new UISegmentedControl(QStringList { "°C", "°F", "K" });
     Receiver receiver;
     Fixture()
     {
         control->setFrame(QRectF(10, 100, 300, 30));
         window.addSubview(control);
-        control->addTargetActionForControlEvents(&receiver, "changed",
-                                                 UIControlEventValueChanged);
+        control->addTargetActionForControlEvents(&receiver, "changed", UIControlEventValueChanged);
     }
     QPointF segmentCentre(int i) const
     {
@@ -59,12 +58,12 @@ void TstUISegmentedControl::tapSelects_data()
     QTest::addColumn<QList<int>>("taps");
     QTest::addColumn<int>("finallySelected");
     QTest::addColumn<QList<int>>("actions");
-    QTest::newRow("first tap") << false << -1 << QList<int>{1} << 1 << QList<int>{1};
-    QTest::newRow("another segment") << false << 0 << QList<int>{2} << 2 << QList<int>{2};
+    QTest::newRow("first tap") << false << -1 << QList<int> { 1 } << 1 << QList<int> { 1 };
+    QTest::newRow("another segment") << false << 0 << QList<int> { 2 } << 2 << QList<int> { 2 };
     QTest::newRow("the selected segment again: nothing")
-        << false << 1 << QList<int>{1} << 1 << QList<int>();
-    QTest::newRow("momentary: every tap") << true << -1 << QList<int>{0, 0, 2} << 2
-                                          << QList<int>{0, 0, 2};
+        << false << 1 << QList<int> { 1 } << 1 << QList<int>();
+    QTest::newRow("momentary: every tap")
+        << true << -1 << QList<int> { 0, 0, 2 } << 2 << QList<int> { 0, 0, 2 };
 }
 
 void TstUISegmentedControl::tapSelects()
@@ -121,10 +120,11 @@ void TstUISegmentedControl::segmentsShareTheWidth()
     QCOMPARE(f.control->segmentAtPoint(QPointF(60, 10)), 1);
     QCOMPARE(f.control->segmentAtPoint(QPointF(300, 10)), UISegmentedControlNoSegment);
     f.window.tapAtPoint(QPointF(10 + 65, 115));
-    QCOMPARE(f.receiver.selections, QList<int>{1});
+    QCOMPARE(f.receiver.selections, QList<int> { 1 });
 
     // Titles and images replace each other.
-    f.control->setImageForSegmentAtIndex(UIImage::fromQImage(QImage(8, 8, QImage::Format_ARGB32)), 2);
+    f.control->setImageForSegmentAtIndex(
+        UIImage::fromQImage(QImage(8, 8, QImage::Format_ARGB32)), 2);
     QVERIFY(f.control->titleForSegmentAtIndex(2).isEmpty());
     f.control->setTitleForSegmentAtIndex(QStringLiteral("nodi"), 2);
     QVERIFY(f.control->imageForSegmentAtIndex(2).isNull());

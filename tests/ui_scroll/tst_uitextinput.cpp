@@ -46,8 +46,8 @@ public:
         return allowEnd;
     }
     void textFieldDidEndEditing(UITextField *f) override { calls << "end:" + tag(f); }
-    bool textFieldShouldChangeCharactersInRangeReplacementString(UITextField *f, NSRange range,
-                                                                 const QString &s) override
+    bool textFieldShouldChangeCharactersInRangeReplacementString(
+        UITextField *f, NSRange range, const QString &s) override
     {
         calls << "change:" + tag(f);
         lastRange = range;
@@ -82,8 +82,8 @@ public:
     QString lastReplacement;
     void textViewDidBeginEditing(UITextView *) override { calls << "begin"; }
     void textViewDidEndEditing(UITextView *) override { calls << "end"; }
-    bool textViewShouldChangeTextInRangeReplacementText(UITextView *, NSRange range,
-                                                        const QString &s) override
+    bool textViewShouldChangeTextInRangeReplacementText(
+        UITextView *, NSRange range, const QString &s) override
     {
         calls << "change";
         lastRange = range;
@@ -101,10 +101,10 @@ struct KeyboardLog
     KeyboardLog()
     {
         UIKeyboard *k = UIKeyboard::instance();
-        connections << QObject::connect(k, &UIKeyboard::keyboardWillShow,
-                                        [this](const QRectF &) { events << "will-show"; });
-        connections << QObject::connect(k, &UIKeyboard::keyboardWillHide,
-                                        [this](const QRectF &) { events << "will-hide"; });
+        connections << QObject::connect(
+            k, &UIKeyboard::keyboardWillShow, [this](const QRectF &) { events << "will-show"; });
+        connections << QObject::connect(
+            k, &UIKeyboard::keyboardWillHide, [this](const QRectF &) { events << "will-hide"; });
     }
     ~KeyboardLog()
     {
@@ -188,27 +188,34 @@ void TstUITextInput::shouldChangeDecidesEachEdit_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("cursor"); // -1: everything selected
-    QTest::addColumn<int>("key");    // a Qt key; 0: type the letter of `typed`
+    QTest::addColumn<int>("key"); // a Qt key; 0: type the letter of `typed`
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("allow");
     QTest::addColumn<int>("location");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("result");
-    QTest::newRow("typing at the end") << "ab" << 2 << 0 << "c" << true << 2 << 0 << "c" << "abc";
-    QTest::newRow("typing refused") << "ab" << 2 << 0 << "c" << false << 2 << 0 << "c" << "ab";
+    QTest::newRow("typing at the end") << "ab" << 2 << 0 << "c" << true << 2 << 0 << "c"
+                                       << "abc";
+    QTest::newRow("typing refused") << "ab" << 2 << 0 << "c" << false << 2 << 0 << "c"
+                                    << "ab";
     QTest::newRow("a letter beside the same letter")
-        << "aa" << 1 << 0 << "a" << true << 1 << 0 << "a" << "aaa";
+        << "aa" << 1 << 0 << "a" << true << 1 << 0 << "a"
+        << "aaa";
     QTest::newRow("backspace in the middle")
-        << "abc" << 2 << int(Qt::Key_Backspace) << "" << true << 1 << 1 << "" << "ac";
+        << "abc" << 2 << int(Qt::Key_Backspace) << "" << true << 1 << 1 << ""
+        << "ac";
     QTest::newRow("backspace refused")
-        << "abc" << 2 << int(Qt::Key_Backspace) << "" << false << 1 << 1 << "" << "abc";
-    QTest::newRow("forward delete") << "abc" << 0 << int(Qt::Key_Delete) << "" << true << 0 << 1
-                                    << "" << "bc";
-    QTest::newRow("typing over a selection")
-        << "hello" << -1 << 0 << "x" << true << 0 << 5 << "x" << "x";
+        << "abc" << 2 << int(Qt::Key_Backspace) << "" << false << 1 << 1 << ""
+        << "abc";
+    QTest::newRow("forward delete")
+        << "abc" << 0 << int(Qt::Key_Delete) << "" << true << 0 << 1 << ""
+        << "bc";
+    QTest::newRow("typing over a selection") << "hello" << -1 << 0 << "x" << true << 0 << 5 << "x"
+                                             << "x";
     QTest::newRow("typing over a selection, refused")
-        << "hello" << -1 << 0 << "x" << false << 0 << 5 << "x" << "hello";
+        << "hello" << -1 << 0 << "x" << false << 0 << 5 << "x"
+        << "hello";
 }
 
 void TstUITextInput::shouldChangeDecidesEachEdit()
@@ -241,7 +248,7 @@ void TstUITextInput::shouldChangeDecidesEachEdit()
         QTest::keyClicks(edit, typed);
     else
         QTest::keyClick(edit, Qt::Key(key));
-    QCOMPARE(delegate.calls, QStringList{"change:0"});
+    QCOMPARE(delegate.calls, QStringList { "change:0" });
     QCOMPARE(delegate.lastRange, NSMakeRange(location, length));
     QCOMPARE(delegate.lastReplacement, replacement);
     QCOMPARE(delegate.textWhenAsked, start); // the text of before the edit
@@ -264,7 +271,7 @@ void TstUITextInput::textFromCodeIsNoEdit()
     QVERIFY(field->becomeFirstResponder());
     field->setText(QString());
     QCOMPARE(field->text(), QString());
-    QCOMPARE(delegate.calls, (QStringList{"should-begin:0", "begin:0"}));
+    QCOMPARE(delegate.calls, (QStringList { "should-begin:0", "begin:0" }));
     // An edit after it is measured from the text set by code.
     delegate.allowChange = true;
     QTest::keyClicks(field->lineEdit(), QStringLiteral("M"));
@@ -303,10 +310,10 @@ void TstUITextInput::returnMovesAlongTheFields()
     QTest::keyClick(second->lineEdit(), Qt::Key_Enter);
     QCOMPARE(UIKeyboard::firstResponder(), nullptr);
     QCOMPARE(delegate.events(),
-             (QStringList{"begin:1", "return:1", "end:1", "begin:2", "return:2", "end:2"}));
-    QCOMPARE(keyboard.events, QStringList{"will-show"});
+        (QStringList { "begin:1", "return:1", "end:1", "begin:2", "return:2", "end:2" }));
+    QCOMPARE(keyboard.events, QStringList { "will-show" });
     PlatformClock::advance(0);
-    QCOMPARE(keyboard.events, (QStringList{"will-show", "will-hide"}));
+    QCOMPARE(keyboard.events, (QStringList { "will-show", "will-hide" }));
     QVERIFY(!UIKeyboard::isVisible());
 
     // Without a delegate that ends it, Return ends editing only when an
@@ -315,8 +322,8 @@ void TstUITextInput::returnMovesAlongTheFields()
     QVERIFY(first->becomeFirstResponder());
     QTest::keyClick(first->lineEdit(), Qt::Key_Return);
     QVERIFY(first->isFirstResponder());
-    first->addTargetActionForControlEvents(nullptr, "noSuchAction",
-                                           UIControlEventEditingDidEndOnExit);
+    first->addTargetActionForControlEvents(
+        nullptr, "noSuchAction", UIControlEventEditingDidEndOnExit);
     QTest::keyClick(first->lineEdit(), Qt::Key_Return);
     QVERIFY(!first->isFirstResponder());
 }
@@ -343,10 +350,10 @@ void TstUITextInput::editingBeginsAtATap()
     QVERIFY(field->isFirstResponder());
     window.tapAtPoint(QPointF(50, 250));
     QVERIFY(text->isFirstResponder());
-    QCOMPARE(fieldDelegate.events(), (QStringList{"begin:0", "end:0"}));
-    QCOMPARE(viewDelegate.calls, QStringList{"begin"});
+    QCOMPARE(fieldDelegate.events(), (QStringList { "begin:0", "end:0" }));
+    QCOMPARE(viewDelegate.calls, QStringList { "begin" });
     QVERIFY(UIKeyboard::endEditing());
-    QCOMPARE(viewDelegate.calls, (QStringList{"begin", "end"}));
+    QCOMPARE(viewDelegate.calls, (QStringList { "begin", "end" }));
 }
 
 void TstUITextInput::editingBeginsAtANativePress()
@@ -366,12 +373,13 @@ void TstUITextInput::editingBeginsAtANativePress()
     const QPoint at = host->mapFromScene(QPointF(60, 115));
     QTest::mouseClick(host->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(field->isFirstResponder());
-    QCOMPARE(delegate.events(), QStringList{"begin:0"});
+    QCOMPARE(delegate.events(), QStringList { "begin:0" });
     QTest::keyClicks(field->lineEdit(), QStringLiteral("Rossi"));
     QCOMPARE(field->text(), QStringLiteral("Rossi"));
     QVERIFY(field->resignFirstResponder());
-    QCOMPARE(delegate.events(), (QStringList{"begin:0", "change:0", "change:0", "change:0",
-                                             "change:0", "change:0", "end:0"}));
+    QCOMPARE(delegate.events(),
+        (QStringList {
+            "begin:0", "change:0", "change:0", "change:0", "change:0", "change:0", "end:0" }));
 }
 
 void TstUITextInput::delegateCanRefuse()
@@ -399,7 +407,7 @@ void TstUITextInput::delegateCanRefuse()
     QVERIFY(first->isFirstResponder());
     delegate.allowEnd = true;
     QVERIFY(second->becomeFirstResponder());
-    QCOMPARE(delegate.events(), (QStringList{"begin:1", "end:1", "begin:2"}));
+    QCOMPARE(delegate.events(), (QStringList { "begin:1", "end:1", "begin:2" }));
     // A disabled field cannot edit, and stops editing when disabled.
     second->setEnabled(false);
     QVERIFY(!second->isFirstResponder());
@@ -470,7 +478,7 @@ void TstUITextInput::fieldDestroyedWhileEditing()
     QVERIFY(later.calls.isEmpty()); // nothing is told by a field being destroyed
     QCOMPARE(UIKeyboard::firstResponder(), nullptr);
     PlatformClock::advance(0);
-    QCOMPARE(keyboard.events, (QStringList{"will-show", "will-hide"}));
+    QCOMPARE(keyboard.events, (QStringList { "will-show", "will-hide" }));
 }
 
 void TstUITextInput::textViewEdits()
@@ -497,8 +505,9 @@ void TstUITextInput::textViewEdits()
     delegate.allowChange = true;
     QTest::keyClicks(edit, QStringLiteral("y"));
     QCOMPARE(view->text(), QStringLiteral("Testo\ny"));
-    QCOMPARE(delegate.calls, (QStringList{"begin", "change", "did-change:Testo\n", "change",
-                                          "change", "did-change:Testo\ny"}));
+    QCOMPARE(delegate.calls,
+        (QStringList {
+            "begin", "change", "did-change:Testo\n", "change", "change", "did-change:Testo\ny" }));
 
     // From a text view to a text field and out: the keyboard stays up
     // between them.
@@ -513,7 +522,7 @@ void TstUITextInput::textViewEdits()
     QVERIFY(!view->becomeFirstResponder());
     QVERIFY(UIKeyboard::endEditing());
     PlatformClock::advance(0);
-    QCOMPARE(keyboard.events, QStringList{"will-hide"});
+    QCOMPARE(keyboard.events, QStringList { "will-hide" });
 }
 
 QTEST_MAIN(TstUITextInput)
