@@ -1,15 +1,19 @@
 #pragma once
 
-#include "UIViewController.h"
+#include "UITableViewController.h"
 
 // The favourites tab: the locations the user keeps, read afresh from the
 // location database each time the tab comes into view.
 //
-// For now the screen with its title; its list comes with the table views
-// (it becomes a table view controller then).
-class FavTableViewController : public UIViewController
+// For now the screen with its title and an empty table; the list comes next.
+class FavTableViewController : public UITableViewController
 {
     Q_OBJECT
 public:
-    explicit FavTableViewController(QObject *parent = nullptr);
+    explicit FavTableViewController(
+        UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
+
+    int tableViewNumberOfRowsInSection(UITableView *tableView, int section) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(
+        UITableView *tableView, const NSIndexPath &indexPath) override;
 };

@@ -2,8 +2,19 @@
 
 #include "NSLocalizedString.h"
 
-GeoLocTableViewController::GeoLocTableViewController(QObject *parent)
-    : UIViewController(parent)
+GeoLocTableViewController::GeoLocTableViewController(UITableViewStyle style, QObject *parent)
+    : UITableViewController(style, parent)
 {
     setTitle(NSLocalizedString(QStringLiteral("Posizione")));
+}
+
+int GeoLocTableViewController::tableViewNumberOfRowsInSection(UITableView *, int)
+{
+    return 0;
+}
+
+UITableViewCell *GeoLocTableViewController::tableViewCellForRowAtIndexPath(
+    UITableView *, const NSIndexPath &)
+{
+    return nullptr;
 }

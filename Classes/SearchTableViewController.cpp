@@ -4,8 +4,8 @@
 
 #include <QVariantMap>
 
-SearchTableViewController::SearchTableViewController(QObject *parent)
-    : UIViewController(parent)
+SearchTableViewController::SearchTableViewController(UITableViewStyle style, QObject *parent)
+    : UITableViewController(style, parent)
 {
     setTitle(NSLocalizedString(QStringLiteral("Cerca")));
 }
@@ -30,4 +30,15 @@ void SearchTableViewController::loadTableData()
             { QStringLiteral("type"), type++ },
         });
     }
+}
+
+int SearchTableViewController::tableViewNumberOfRowsInSection(UITableView *, int)
+{
+    return 0;
+}
+
+UITableViewCell *SearchTableViewController::tableViewCellForRowAtIndexPath(
+    UITableView *, const NSIndexPath &)
+{
+    return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIViewController.h"
+#include "UITableViewController.h"
 
 #include <QVariantList>
 
@@ -8,14 +8,18 @@
 // level, and a name search. The first level is the tab's root screen; every
 // deeper level is a new instance pushed on the tab's navigation stack.
 //
-// For now the screen with its title and the rows of the first level; the
-// deeper levels, the table and the name search come with the table views (it
-// becomes a table view controller then).
-class SearchTableViewController : public UIViewController
+// For now the screen with its title and the rows of the first level, not yet
+// shown; the table's layout, the deeper levels and the name search come next.
+class SearchTableViewController : public UITableViewController
 {
     Q_OBJECT
 public:
-    explicit SearchTableViewController(QObject *parent = nullptr);
+    explicit SearchTableViewController(
+        UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
+
+    int tableViewNumberOfRowsInSection(UITableView *tableView, int section) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(
+        UITableView *tableView, const NSIndexPath &indexPath) override;
 
     // 0 at the first level, else the category (1 to 6) of this level.
     int scopeType() const { return m_scopeType; }

@@ -12,10 +12,7 @@
 #include "NSUserDefaults.h"
 #include "NumberFormat.h"
 #include "NuovaSegnalazioneTableViewController.h"
-#if __has_include("RatingPrompt.h")
 #include "RatingPrompt.h"
-#define TAVRELO_HAS_RATING 1
-#endif
 #include "SearchTableViewController.h"
 #include "TabBarController.h"
 #include "UIApplication.h"
@@ -140,10 +137,10 @@ void TavreloAppDelegate::buildTabs()
     homeNav->setNavigationBarHidden(true);
     homeNav->navigationBar()->setTranslucent(false);
 
-    auto *favourites = new FavTableViewController;
-    auto *search = new SearchTableViewController;
+    auto *favourites = new FavTableViewController(UITableViewStylePlain);
+    auto *search = new SearchTableViewController(UITableViewStylePlain);
     search->loadTableData();
-    auto *nearby = new GeoLocTableViewController;
+    auto *nearby = new GeoLocTableViewController(UITableViewStylePlain);
     auto *more = new AltroViewController(AltroViewController::interfaceFileName());
     more->setTitle(NSLocalizedString(QStringLiteral("Altro")));
 
@@ -276,14 +273,10 @@ void TavreloAppDelegate::dataBaseUpdate()
 
 void TavreloAppDelegate::tellRatingPromptOfLaunch()
 {
-#ifdef TAVRELO_HAS_RATING
     RatingPrompt::appLaunched(true);
-#endif
 }
 
 void TavreloAppDelegate::tellRatingPromptOfForeground()
 {
-#ifdef TAVRELO_HAS_RATING
     RatingPrompt::appEnteredForeground(true);
-#endif
 }

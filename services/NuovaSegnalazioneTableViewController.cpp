@@ -1,5 +1,17 @@
 #include "NuovaSegnalazioneTableViewController.h"
 
-NuovaSegnalazioneTableViewController::NuovaSegnalazioneTableViewController(QObject *parent)
-    : UIViewController(parent)
+NuovaSegnalazioneTableViewController::NuovaSegnalazioneTableViewController(
+    UITableViewStyle style, QObject *parent)
+    : UITableViewController(style, parent)
 { }
+
+int NuovaSegnalazioneTableViewController::tableViewNumberOfRowsInSection(UITableView *, int)
+{
+    return 0;
+}
+
+UITableViewCell *NuovaSegnalazioneTableViewController::tableViewCellForRowAtIndexPath(
+    UITableView *, const NSIndexPath &)
+{
+    return nullptr;
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIViewController.h"
+#include "UITableViewController.h"
 
 #include <QString>
 
@@ -9,14 +9,18 @@
 // shows (setDirectLid, setDirectLocalita), which the locality row starts
 // from.
 //
-// For now the screen with the handed-over location; the form's rows, pickers
-// and post come with the table views (it becomes a table view controller
-// then).
-class NuovaSegnalazioneTableViewController : public UIViewController
+// For now the screen with the handed-over location and an empty table; the
+// form's rows, pickers and post come next.
+class NuovaSegnalazioneTableViewController : public UITableViewController
 {
     Q_OBJECT
 public:
-    explicit NuovaSegnalazioneTableViewController(QObject *parent = nullptr);
+    explicit NuovaSegnalazioneTableViewController(
+        UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
+
+    int tableViewNumberOfRowsInSection(UITableView *tableView, int section) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(
+        UITableView *tableView, const NSIndexPath &indexPath) override;
 
     // The location id (in decimal) and name handed over, or null texts.
     QString directLid() const { return m_directLid; }

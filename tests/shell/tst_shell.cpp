@@ -6,6 +6,7 @@
 #include "NSTimer.h"
 #include "NSUserDefaults.h"
 #include "NuovaSegnalazioneTableViewController.h"
+#include "RatingPrompt.h"
 #include "SearchTableViewController.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
@@ -17,6 +18,7 @@
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
 #include "UITabBarItem.h"
+#include "UITableViewController.h"
 #include "UIView.h"
 #include "UIWindow.h"
 #include "VirtualTime.h"
@@ -171,6 +173,16 @@ private slots:
         QCOMPARE(home->loadRequestCount(), 1);
         QVERIFY(home->timer());
         QCOMPARE(home->timer()->fireDate().timeIntervalSince1970(), kStart + 300);
+
+        // The list tabs are plain tables.
+        for (int i : { 1, 2, 3 }) {
+            auto *list = qobject_cast<UITableViewController *>(tab(i)->topViewController());
+            QVERIFY(list);
+            QCOMPARE(list->tableViewStyle(), UITableViewStylePlain);
+        }
+
+        // The rating prompt counted the launch as a use.
+        QCOMPARE(RatingPrompt::sharedPrompt()->useCount(), 1);
 
         // The launch installed the working copy of the location database.
         QVERIFY(QFile::exists(QDir(m_home->path()).filePath("Documents/tavrelo.db")));
@@ -383,6 +395,7 @@ private slots:
         // timer runs again for the period.
         d->setLastUpdate(NSDate::dateWithTimeIntervalSinceNow(-3600));
         d->applicationWillEnterForeground(UIApplication::sharedApplication());
+        QCOMPARE(RatingPrompt::sharedPrompt()->useCount(), 2);
         d->applicationDidBecomeActive(UIApplication::sharedApplication());
         QCOMPARE(loads.size(), 1);
         VirtualTime::advance(300);
