@@ -284,11 +284,24 @@ void TstUIScrollView::edgesBounceBack()
     }
     QCOMPARE(f.scroll->contentOffset(), QPointF(whileDragging, 0));
     QCOMPARE(f.scroll->isShowingScrollIndicators(), contentWidth > 320);
+    // The horizontal bar is drawn along the bottom edge, nowhere else.
+    auto barPixels = [&](int y) {
+        const QImage img = f.scroll->renderToImage();
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += qAlpha(img.pixel(x, y)) > 0;
+        return n;
+    };
+    if (contentWidth > 320) {
+        QVERIFY(barPixels(196) > 20);
+        QCOMPARE(barPixels(190), 0);
+    }
     PlatformClock::advance(0.5);
     f.window.touchEndedAtPoint(QPointF(160 + dx, 100));
     settle();
     QCOMPARE(f.scroll->contentOffset(), QPointF(0, 0));
     QVERIFY(!f.scroll->isShowingScrollIndicators());
+    QCOMPARE(barPixels(196), 0);
     QStringList expected { "begin", "scroll", "end-drag:decelerate", "decel", "scroll", "rest" };
     if (whileDragging == 0)
         expected = QStringList { "begin", "end-drag" }; // never left the edge
