@@ -91,6 +91,7 @@ UITableView::UITableView(const QRectF &frame, UITableViewStyle style)
     }
     setAlwaysBounceVertical(true);
     setShowsHorizontalScrollIndicator(false);
+    setContentSize(QSizeF(bounds().width(), 0));
 }
 
 UITableView::~UITableView()
