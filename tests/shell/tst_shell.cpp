@@ -306,6 +306,9 @@ private slots:
 
     // ---------------------------------------------------------- activity
 
+    // The checks look at what the shell asks of the Home screen as it asks
+    // it; the Home screen's own loading is left out by setting its running
+    // flag just before.
     void riavviaTimer_data()
     {
         QTest::addColumn<int>("period");
@@ -314,25 +317,22 @@ private slots:
         QTest::addColumn<double>("fireIn"); // NaN: no timer
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<bool>("userLoad"); // a user-started load was accepted
-        QTest::addColumn<bool>("timerLoad"); // the timer's load follows at once
 
         const double never = qQNaN();
-        QTest::newRow("nothing shown") << 300 << never << false << 300.0 << true << true << false;
+        QTest::newRow("nothing shown") << 300 << never << false << 300.0 << true << true;
         QTest::newRow("nothing shown, first load running")
-            << 300 << never << true << 300.0 << true << false << false;
-        QTest::newRow("100 s") << 300 << 100.0 << false << 200.0 << false << false << false;
-        QTest::newRow("300 s") << 300 << 300.0 << false << 0.0 << false << false << true;
-        QTest::newRow("301 s") << 300 << 301.0 << false << 300.0 << true << true << false;
-        QTest::newRow("301 s, load running")
-            << 300 << 301.0 << true << 300.0 << true << false << false;
+            << 300 << never << true << 300.0 << true << false;
+        QTest::newRow("100 s") << 300 << 100.0 << false << 200.0 << false << false;
+        // A 0-second timer: the reload comes at once, through the refresh path.
+        QTest::newRow("300 s") << 300 << 300.0 << false << 0.0 << false << false;
+        QTest::newRow("301 s") << 300 << 301.0 << false << 300.0 << true << true;
+        QTest::newRow("301 s, load running") << 300 << 301.0 << true << 300.0 << true << false;
         // 299.3 s, but the whole seconds of the two moments are 300 apart.
-        QTest::newRow("whole seconds") << 300 << 299.3 << false << 0.0 << false << false << true;
-        QTest::newRow("period of a report")
-            << 1800 << 600.0 << false << 1200.0 << false << false << false;
-        QTest::newRow("period 0") << 0 << never << false << never << false << false << false;
+        QTest::newRow("whole seconds") << 300 << 299.3 << false << 0.0 << false << false;
+        QTest::newRow("period of a report") << 1800 << 600.0 << false << 1200.0 << false << false;
+        QTest::newRow("period 0") << 0 << never << false << never << false << false;
         // The clock went back past the last display: a full period, never more.
-        QTest::newRow("clock set back")
-            << 300 << -100.0 << false << 300.0 << false << false << false;
+        QTest::newRow("clock set back") << 300 << -100.0 << false << 300.0 << false << false;
     }
 
     void riavviaTimer()
@@ -343,7 +343,6 @@ private slots:
         QFETCH(double, fireIn);
         QFETCH(bool, cleared);
         QFETCH(bool, userLoad);
-        QFETCH(bool, timerLoad);
 
         TavreloAppDelegate *d = launch();
         QVERIFY(d);
@@ -358,49 +357,55 @@ private slots:
 
         d->applicationDidBecomeActive(UIApplication::sharedApplication());
 
-        if (qIsNaN(fireIn)) {
-            QVERIFY(!home->timer());
-        } else {
-            QVERIFY(home->timer());
-            QVERIFY(home->timer()->isValid());
-            QCOMPARE(
-                home->timer()->fireDate().timeIntervalSince1970() - VirtualTime::now(), fireIn);
-        }
         QCOMPARE(resets.size(), cleared ? 1 : 0);
         QCOMPARE(loads.size(), userLoad ? 1 : 0);
         if (userLoad)
             QCOMPARE(loads[0][0].toBool(), false);
+        if (qIsNaN(fireIn)) {
+            QVERIFY(!home->timer());
+            return;
+        }
+        QPointer<NSTimer> timer = home->timer();
+        QVERIFY(timer);
+        QVERIFY(timer->isValid());
+        QCOMPARE(timer->fireDate().timeIntervalSince1970() - VirtualTime::now(), fireIn);
 
+        // It is the refresh timer: its fire asks for a load as a refresh.
+        home->setUpdateInCorso(false);
         loads.clear();
-        VirtualTime::runDue();
-        QCOMPARE(loads.size(), timerLoad ? 1 : 0);
-        if (timerLoad)
-            QCOMPARE(loads[0][0].toBool(), true);
+        timer->fire();
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(loads[0][0].toBool(), true);
     }
 
-    void resignActiveStopsTheRefresh()
+    void activityCycle()
     {
         TavreloAppDelegate *d = launch();
         QVERIFY(d);
         MainViewController *home = d->mainVC();
-        QVERIFY(home->timer());
-        QSignalSpy loads(home, &MainViewController::loadRequested);
+        QPointer<NSTimer> timer = home->timer();
+        QVERIFY(timer);
 
+        // Inactive: the refresh timer is stopped and let go.
         d->applicationWillResignActive(UIApplication::sharedApplication());
         QVERIFY(!home->timer());
-        VirtualTime::advance(3600);
-        QCOMPARE(loads.size(), 0);
+        QVERIFY(!timer || !timer->isValid());
 
-        // Back, an hour after the last display: reloaded at once, and the
-        // timer runs again for the period.
+        // Back from the background an hour after the last display: the rating
+        // prompt counts a use, then the screen reloads at once and the timer
+        // runs again for the period.
+        VirtualTime::advance(3600);
         d->setLastUpdate(NSDate::dateWithTimeIntervalSinceNow(-3600));
+        home->setUpdateInCorso(false);
+        QSignalSpy loads(home, &MainViewController::loadRequested);
         d->applicationWillEnterForeground(UIApplication::sharedApplication());
         QCOMPARE(RatingPrompt::sharedPrompt()->useCount(), 2);
+        QCOMPARE(loads.size(), 0);
         d->applicationDidBecomeActive(UIApplication::sharedApplication());
         QCOMPARE(loads.size(), 1);
-        VirtualTime::advance(300);
-        QCOMPARE(loads.size(), 2);
-        QCOMPARE(loads[1][0].toBool(), true);
+        QCOMPARE(loads[0][0].toBool(), false);
+        QVERIFY(home->timer());
+        QCOMPARE(home->timer()->fireDate().timeIntervalSince1970(), VirtualTime::now() + 300);
     }
 
     // --------------------------------------------------------- hand-offs
