@@ -1,8 +1,6 @@
 #pragma once
 
-// UITabBar.h needs the whole item class for its inline accessors.
 #include "UITabBarController.h"
-#include "UITabBarItem.h"
 
 // The application's root controller: the tab bar with the five tabs. The
 // advertising strip above the tab bar joins it with the banner host.
