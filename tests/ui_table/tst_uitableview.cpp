@@ -6,7 +6,10 @@
 #include "UITableView.h"
 #include "UITableViewController.h"
 #include "UITableViewIndex.h"
+#include "UITextField.h"
 #include "UIWindow.h"
+
+#include <QLineEdit>
 
 #include <QPointer>
 #include <QSet>
@@ -156,6 +159,35 @@ struct Screen
     }
 };
 
+// A form: each row a caption and a text field whose text the form keeps.
+class Form : public UITableViewDataSource, public UITextFieldDelegate
+{
+public:
+    QStringList values = QStringList(20, QString());
+    int made = 0;
+    int tableViewNumberOfRowsInSection(UITableView *, int) override { return int(values.size()); }
+    UITableViewCell *tableViewCellForRowAtIndexPath(UITableView *t, const NSIndexPath &p) override
+    {
+        UITableViewCell *cell = t->dequeueReusableCellWithIdentifier("Field");
+        if (!cell) {
+            cell = new UITableViewCell(UITableViewCellStyleDefault, "Field");
+            cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+            auto *field = new UITextField(QRectF(120, 7, 175, 30));
+            field->setDelegate(this);
+            cell->contentView()->addSubview(field);
+            ++made;
+        }
+        auto *field = static_cast<UITextField *>(cell->contentView()->subviews().last());
+        field->setTag(p.row());
+        field->setText(values.at(p.row()));
+        return cell;
+    }
+    void textFieldDidEndEditing(UITextField *field) override
+    {
+        values[field->tag()] = field->text();
+    }
+};
+
 } // namespace
 
 class TstUITableView : public QObject
@@ -188,6 +220,7 @@ private slots:
     void insertRows();
     void tableInsideAnotherScreen();
     void goneDataSourceIsDropped();
+    void textFieldInCellKeepsText();
     void screenshotSectionsAndIndex();
 };
 
@@ -571,6 +604,44 @@ void TstUITableView::swipeOnFixedRowDoesNothing()
     QVERIFY(!s.table->indexPathForDeleteConfirmation().isValid());
     QVERIFY(!s.table->cellForRowAtIndexPath(ip(0, 1))->deleteConfirmationButton());
     QVERIFY(s.model.selected.isEmpty());
+}
+
+void TstUITableView::textFieldInCellKeepsText()
+{
+    UIWindow window;
+    Form form;
+    auto *table = new UITableView(QRectF(0, 20, 320, 460));
+    table->setDataSource(&form);
+    window.addSubview(table);
+    table->reloadData();
+    auto fieldOf = [table](int row) {
+        UITableViewCell *cell = table->cellForRowAtIndexPath(ip(0, row));
+        return cell ? static_cast<UITextField *>(cell->contentView()->subviews().last()) : nullptr;
+    };
+    UITextField *field = fieldOf(1);
+    const QPointF before = field->convertPointToView(QPointF(0, 0), &window);
+    QVERIFY(field->becomeFirstResponder());
+    QTest::keyClicks(field->lineEdit(), "Mario");
+
+    // A short scroll moves the field with its row; it keeps its text and
+    // goes on editing.
+    table->setContentOffset(QPointF(0, 30));
+    QCOMPARE(fieldOf(1), field);
+    QCOMPARE(field->convertPointToView(QPointF(0, 0), &window), before - QPointF(0, 30));
+    QCOMPARE(field->mapToScene(QPointF(0, 0)), before - QPointF(0, 30));
+    QCOMPARE(field->text(), QStringLiteral("Mario"));
+    QVERIFY(field->isFirstResponder());
+
+    // Scrolled away and back the row comes in a reused cell, filled again
+    // from what the form kept when the editing ended.
+    QVERIFY(field->resignFirstResponder());
+    table->setContentOffset(QPointF(0, 500));
+    QVERIFY(!table->cellForRowAtIndexPath(ip(0, 1)));
+    QCOMPARE(fieldOf(12)->text(), QString());
+    table->setContentOffset(QPointF(0, 0));
+    QCOMPARE(fieldOf(1)->text(), QStringLiteral("Mario"));
+    QCOMPARE(fieldOf(1)->tag(), 1);
+    QVERIFY(form.made <= 12);
 }
 
 // A table screen whose rows delete themselves.

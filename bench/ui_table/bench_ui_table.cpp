@@ -1,0 +1,93 @@
+// One frame of a scrolling list: a 100-row table in a window is moved by one
+// screen (every row on screen changes, so each is filled again from a reused
+// cell), laid out, and the window's scene is painted into an image, as the
+// display would do. The phone draws a frame every 16 ms; this is the budget
+// the list screens must stay well inside.
+//
+//   bench_ui_table [--benchmark_filter=...]    (offscreen; TAVRELO_BUNDLE names another bundle)
+#include "NSBundle.h"
+#include "PlatformClock.h"
+#include "UITableView.h"
+#include "UIWindow.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A day-list row: a title, a detail, a weather symbol and a disclosure mark.
+class Rows : public UITableViewDataSource
+{
+public:
+    int made = 0;
+    int tableViewNumberOfRowsInSection(UITableView *, int) override { return 100; }
+    UITableViewCell *tableViewCellForRowAtIndexPath(
+        UITableView *table, const NSIndexPath &path) override
+    {
+        UITableViewCell *cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("Cell"));
+        if (!cell) {
+            cell = new UITableViewCell(UITableViewCellStyleSubtitle, QStringLiteral("Cell"));
+            ++made;
+            cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
+            cell->setSelectionStyle(UITableViewCellSelectionStyleGray);
+            cell->textLabel()->setFont(UIFont::boldSystemFontOfSize(16));
+        }
+        cell->textLabel()->setText(QStringLiteral("Località numero %1").arg(path.row()));
+        cell->detailTextLabel()->setText(
+            QStringLiteral("Provincia %1 - Italia").arg(path.row() % 7));
+        cell->imageView()->setImage(
+            UIImage::imageNamed(QStringLiteral("w%1").arg(1 + path.row() % 9)));
+        return cell;
+    }
+};
+
+void BM_ScrollOneScreenFrame(benchmark::State &state)
+{
+    const qreal scale = qreal(state.range(0));
+    UIWindow window;
+    Rows rows;
+    auto *table = new UITableView(QRectF(0, 20, 320, 460));
+    table->setDataSource(&rows);
+    window.addSubview(table);
+    table->reloadData();
+    PlatformClock::advance(0);
+
+    QImage frame(QSize(320, 480) * int(scale), QImage::Format_ARGB32_Premultiplied);
+    const qreal maxY = table->maximumContentOffset().y();
+    qreal y = 0;
+    for (auto _ : state) {
+        y += table->bounds().height();
+        if (y > maxY)
+            y = 0;
+        table->setContentOffset(QPointF(0, y));
+        PlatformClock::advance(0); // the layout pass of the run loop's turn
+        QPainter painter(&frame);
+        window.graphicsScene()->render(
+            &painter, QRectF(QPointF(0, 0), frame.size()), QRectF(0, 0, 320, 480));
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.SetLabel(QStringLiteral("%1 cells for 100 rows").arg(rows.made).toStdString());
+}
+BENCHMARK(BM_ScrollOneScreenFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TAVRELO_BUNDLE"))
+        qputenv("TAVRELO_BUNDLE", TAVRELO_BUNDLE_DIR);
+    QApplication app(argc, argv);
+    PlatformClock::useVirtualTime(1'700'000'000);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
