@@ -97,6 +97,28 @@ UITableView::UITableView(const QRectF &frame, UITableViewStyle style)
 UITableView::~UITableView()
 {
     PlatformScheduler::cancel(m_highlightTask);
+    // The cells waiting for reuse are out of the view tree: they are ours.
+    for (const auto &queue : std::as_const(m_reuseQueues)) {
+        for (const auto &cell : queue) {
+            if (cell && !cell->superview())
+                delete cell.data();
+        }
+    }
+    for (const auto &cell : std::as_const(m_dequeued)) {
+        if (cell && !cell->superview())
+            delete cell.data();
+    }
+}
+
+void UITableView::setBackgroundColor(const UIColor &color)
+{
+    UIScrollView::setBackgroundColor(color);
+    if (m_style != UITableViewStylePlain)
+        return;
+    for (const auto &cell : std::as_const(m_visible)) {
+        if (cell)
+            cell->setTableBackgroundColor(color);
+    }
 }
 
 void UITableView::setDataSource(UITableViewDataSource *dataSource)
@@ -666,6 +688,8 @@ bool UITableView::rowIsEditable(const NSIndexPath &path)
 void UITableView::configureCell(UITableViewCell *cell, const NSIndexPath &path)
 {
     cell->setSeparator(m_separatorStyle, m_separatorColor);
+    cell->setTableBackgroundColor(
+        m_style == UITableViewStylePlain ? backgroundColor() : UIColor::whiteColor());
     if (m_style == UITableViewStyleGrouped) {
         const int rows = m_sections.at(path.section()).rows;
         const int r = path.row();
@@ -710,7 +734,9 @@ void UITableView::recycleCell(UITableViewCell *cell)
         cell->release();
         return;
     }
-    cell->setHidden(true);
+    // Out of the view tree while it waits, as on the phone: a search by tag
+    // or a hit test finds only the rows on screen.
+    cell->removeFromSuperview();
     queue.append(cell);
 }
 

@@ -51,7 +51,8 @@ enum UITableViewRowAnimation {
 // deleteRows/insertRows call; it asks for cells only for rows it then
 // believes exist and that are visible, laying out only those. A cell that
 // scrolls out goes to the table's reuse queue of its identifier, where
-// dequeueReusableCellWithIdentifier hands the same object out again; a cell
+// dequeueReusableCellWithIdentifier hands the same object out again (a
+// waiting cell is out of the view tree, still owned by the table); a cell
 // without an identifier is released (or left to its QObject parent).
 //
 // Touches: a tap on a row highlights it and selects it (the delegate hears
@@ -185,6 +186,9 @@ public:
     void cellEditingControlTapped(UITableViewCell *cell);
     void cellDeleteConfirmed(UITableViewCell *cell);
 
+    // A plain table's rows show its background colour unless a cell has
+    // one of its own.
+    void setBackgroundColor(const UIColor &color) override;
     void layoutSubviews() override;
     void touchesBeganWithEvent(const QList<UITouch> &touches, const UIEvent &event) override;
     void touchesMovedWithEvent(const QList<UITouch> &touches, const UIEvent &event) override;

@@ -193,10 +193,22 @@ UITableViewCell::~UITableViewCell() = default;
 
 void UITableViewCell::init()
 {
-    setBackgroundColor(UIColor::whiteColor());
+    UIView::setBackgroundColor(UIColor::whiteColor());
     m_contentView = new UIView(bounds());
     m_contentView->setBackgroundColor(UIColor::clearColor());
     addSubview(m_contentView);
+}
+
+void UITableViewCell::setBackgroundColor(const UIColor &color)
+{
+    m_ownBackground = true;
+    UIView::setBackgroundColor(color);
+}
+
+void UITableViewCell::setTableBackgroundColor(const UIColor &color)
+{
+    if (!m_ownBackground)
+        UIView::setBackgroundColor(color);
 }
 
 UITableView *UITableViewCell::tableView() const

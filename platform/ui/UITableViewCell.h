@@ -118,6 +118,10 @@ public:
     // The red Delete button at the right, from a swipe or the delete control.
     bool showingDeleteConfirmation() const { return m_showingDelete; }
 
+    // A colour set here is the cell's own; until then a cell in a plain
+    // table shows the table's background colour (white elsewhere).
+    void setBackgroundColor(const UIColor &color) override;
+
     // Called by the table before it hands the cell out again.
     virtual void prepareForReuse();
 
@@ -135,6 +139,7 @@ public:
 
     // --- set by the table --------------------------------------------------
     void setSeparator(UITableViewCellSeparatorStyle style, const UIColor &color);
+    void setTableBackgroundColor(const UIColor &color);
     void setGroupPosition(GroupPosition position);
     GroupPosition groupPosition() const { return m_groupPosition; }
     void setEditingStyle(UITableViewCellEditingStyle style);
@@ -178,5 +183,6 @@ private:
     bool m_highlighted = false;
     bool m_editing = false;
     bool m_showingDelete = false;
+    bool m_ownBackground = false;
     int m_fadeGeneration = 0;
 };

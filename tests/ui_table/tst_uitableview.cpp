@@ -581,7 +581,7 @@ void TstUITableView::swipeToDelete()
     PlatformClock::advance(1);
     QCOMPARE(below->presentationFrame(), s.table->rectForRowAtIndexPath(ip(0, 1)));
     // The deleted row's cell waits in the queue once its slide is over.
-    QVERIFY(victim->isHidden());
+    QVERIFY(!victim->superview());
     QCOMPARE(s.table->dequeueReusableCellWithIdentifier("Cell"), victim);
     QVERIFY(!victim->showingDeleteConfirmation());
 
@@ -642,6 +642,14 @@ void TstUITableView::textFieldInCellKeepsText()
     QCOMPARE(fieldOf(1)->text(), QStringLiteral("Mario"));
     QCOMPARE(fieldOf(1)->tag(), 1);
     QVERIFY(form.made <= 12);
+
+    // Cells waiting for reuse are out of the view tree: a search by tag
+    // finds only the fields on screen.
+    form.values = form.values.mid(0, 3);
+    table->reloadData();
+    QCOMPARE(table->visibleCells().size(), 3);
+    QVERIFY(!table->viewWithTag(7));
+    QCOMPARE(table->viewWithTag(2), fieldOf(2));
 }
 
 // A table screen whose rows delete themselves.
@@ -776,6 +784,16 @@ void TstUITableView::tableInsideAnotherScreen()
     // 267 points below a 30-point header show rows 0 to 5.
     QCOMPARE(table->indexPathsForVisibleRows().size(), 6);
     QCOMPARE(model.displayed.size(), 6);
+    // The rows show the panel's clear background, unless a cell has a
+    // colour of its own.
+    UITableViewCell *first = table->cellForRowAtIndexPath(ip(0, 0));
+    QVERIFY(first->backgroundColor().isClear());
+    first->setBackgroundColor(UIColor::redColor());
+    table->reloadData();
+    QVERIFY(table->indexPathForCell(first).isValid());
+    QCOMPARE(first->backgroundColor(), UIColor::redColor());
+    for (UITableViewCell *c : table->visibleCells())
+        QVERIFY(c == first || c->backgroundColor().isClear());
     window.tapAtPoint(QPointF(100, 20 + 95 + 30 + 44 + 10));
     QCOMPARE(model.selected, QList<NSIndexPath> { ip(0, 1) });
     // A later frame from the screen shows more rows.
