@@ -172,7 +172,7 @@ bool LocationCatalog::placeByName(const QString &text, double *lat, double *lon)
     while (!words.isEmpty()) {
         const auto it = m_italianByName.constFind(words.join(QLatin1Char(' ')).toLower());
         if (it != m_italianByName.constEnd()) {
-            const Locality &l = m_localities[*it];
+            const Locality &l = *m_localities.constFind(*it);
             *lat = l.lat;
             *lon = l.lon;
             return true;
@@ -371,7 +371,7 @@ std::optional<LocationCatalog::Location> LocationCatalog::nearestLocality(
     const Locality *best = nullptr;
     double bestKm = 0;
     for (int lid : m_placed) {
-        const Locality &l = m_localities[lid];
+        const Locality &l = *m_localities.constFind(lid);
         if (l.rid == QLatin1String("SEA"))
             continue;
         const double km = distanceKm(lat, lon, l.lat, l.lon);
@@ -399,7 +399,7 @@ QList<LocationCatalog::Nearby> LocationCatalog::nearby(double lat, double lon, b
     QList<Candidate> all;
     all.reserve(m_placed.size());
     for (int lid : m_placed) {
-        const Locality &l = m_localities[lid];
+        const Locality &l = *m_localities.constFind(lid);
         if (l.rid != QLatin1String("SEA"))
             all.append({ distanceKm(lat, lon, l.lat, l.lon), lid });
     }
@@ -420,7 +420,7 @@ QList<LocationCatalog::Nearby> LocationCatalog::nearby(double lat, double lon, b
     };
     QList<Nearby> out;
     for (qsizetype i = 0; i < all.size() && (i < kLocalities || all[i].km <= kCloseKm); ++i) {
-        const Locality &l = m_localities[all[i].lid];
+        const Locality &l = *m_localities.constFind(all[i].lid);
         const QString nome = english ? l.nomeEng : l.nome;
         if (i < kLocalities)
             out.append(row(l.lid, 0, nome, l, all[i].km));
