@@ -221,6 +221,10 @@ private slots:
     void tableInsideAnotherScreen();
     void goneDataSourceIsDropped();
     void textFieldInCellKeepsText();
+    void cellStyles_data();
+    void cellStyles();
+    void selectionClearedWhenScreenReturns_data();
+    void selectionClearedWhenScreenReturns();
     void screenshotSectionsAndIndex();
 };
 
@@ -820,6 +824,107 @@ void TstUITableView::goneDataSourceIsDropped()
     QCOMPARE(table->numberOfSections(), 0);
     table->setContentOffset(QPointF(0, 30));
     window.tapAtPoint(QPointF(100, 100));
+}
+
+void TstUITableView::cellStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("accessory");
+    QTest::newRow("default") << int(UITableViewCellStyleDefault)
+                             << int(UITableViewCellAccessoryNone);
+    QTest::newRow("subtitle, disclosure")
+        << int(UITableViewCellStyleSubtitle) << int(UITableViewCellAccessoryDisclosureIndicator);
+    QTest::newRow("value1, checkmark")
+        << int(UITableViewCellStyleValue1) << int(UITableViewCellAccessoryCheckmark);
+    QTest::newRow("value2, detail button")
+        << int(UITableViewCellStyleValue2) << int(UITableViewCellAccessoryDetailDisclosureButton);
+}
+
+void TstUITableView::cellStyles()
+{
+    QFETCH(int, style);
+    QFETCH(int, accessory);
+    UITableViewCell cell(UITableViewCellStyle(style), "Cell");
+    cell.setFrame(QRectF(0, 0, 320, 44));
+    cell.textLabel()->setText("Temperatura");
+    if (cell.detailTextLabel())
+        cell.detailTextLabel()->setText("21");
+    cell.setAccessoryType(UITableViewCellAccessoryType(accessory));
+    cell.layoutIfNeeded();
+
+    const QRectF content = cell.contentView()->frame();
+    const QRectF text = cell.textLabel()->frame();
+    UIView *mark = cell.shownAccessory();
+    if (accessory == UITableViewCellAccessoryNone) {
+        QVERIFY(!mark);
+        QCOMPARE(content.width(), 320.0);
+    } else {
+        // The accessory stands at the right edge, centred, beside the content.
+        QVERIFY(mark && !mark->isHidden());
+        QCOMPARE(mark->frame().right(), 310.0);
+        QVERIFY(qAbs(mark->frame().center().y() - 22) <= 1);
+        QVERIFY(content.right() <= mark->frame().left());
+    }
+    QVERIFY(text.right() <= content.width());
+    switch (style) {
+    case UITableViewCellStyleDefault:
+        QVERIFY(!cell.detailTextLabel());
+        QCOMPARE(text.height(), content.height());
+        break;
+    case UITableViewCellStyleSubtitle: {
+        const QRectF detail = cell.detailTextLabel()->frame();
+        QCOMPARE(detail.left(), text.left());
+        QCOMPARE(detail.top(), text.bottom());
+        QVERIFY(text.top() >= 0 && detail.bottom() <= content.height());
+        break;
+    }
+    case UITableViewCellStyleValue1: {
+        const QRectF detail = cell.detailTextLabel()->frame();
+        QCOMPARE(detail.right(), content.width() - 10);
+        QVERIFY(detail.left() > text.left() && text.right() <= detail.left());
+        QCOMPARE(cell.detailTextLabel()->textAlignment(), UITextAlignmentRight);
+        break;
+    }
+    case UITableViewCellStyleValue2: {
+        const QRectF detail = cell.detailTextLabel()->frame();
+        QCOMPARE(text.width(), 67.0);
+        QCOMPARE(cell.textLabel()->textAlignment(), UITextAlignmentRight);
+        QVERIFY(detail.left() > text.right());
+        break;
+    }
+    }
+    // Highlighting reaches the labels and the accessory's mark.
+    cell.setHighlighted(true);
+    QVERIFY(cell.textLabel()->isHighlighted());
+    if (auto *image = qobject_cast<UIImageView *>(mark))
+        QVERIFY(image->isHighlighted());
+    cell.setHighlighted(false);
+    QVERIFY(!cell.textLabel()->isHighlighted());
+}
+
+void TstUITableView::selectionClearedWhenScreenReturns_data()
+{
+    QTest::addColumn<bool>("clears");
+    QTest::newRow("clears") << true;
+    QTest::newRow("keeps") << false;
+}
+
+void TstUITableView::selectionClearedWhenScreenReturns()
+{
+    QFETCH(bool, clears);
+    UIWindow window;
+    auto *list = new ListController;
+    list->setClearsSelectionOnViewWillAppear(clears);
+    UINavigationController nav(list);
+    window.addSubview(nav.view());
+    UITableView *table = list->tableView();
+    window.tapAtPoint(rowCenter(table, ip(0, 1)));
+    QCOMPARE(table->indexPathForSelectedRow(), ip(0, 1));
+    nav.pushViewControllerAnimated(new UIViewController, false);
+    nav.popViewControllerAnimated(false);
+    QCOMPARE(table->indexPathForSelectedRow().isValid(), !clears);
+    QCOMPARE(table->cellForRowAtIndexPath(ip(0, 1))->isSelected(), !clears);
+    nav.view()->removeFromSuperview();
 }
 
 // A section list in a navigation stack, alphabetical, with its index.
