@@ -468,14 +468,6 @@ void MainViewController::invalidateTimer()
     m_timer.clear();
 }
 
-void MainViewController::resetCentralView()
-{
-    if (m_favMark)
-        m_favMark->setHidden(true);
-    emit centralViewReset();
-    addTimer(m_refreshTime);
-}
-
 void MainViewController::PopAndLoad()
 {
     if (m_updatePage) {

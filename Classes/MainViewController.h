@@ -3,6 +3,8 @@
 #include "CLLocation.h"
 #include "CLLocationManager.h"
 #include "CLLocationManagerDelegate.h"
+#include "MainTableViewController.h"
+#include "MainTableViewControllerDelegate.h"
 #include "NSDate.h"
 #include "NSTimer.h"
 #include "NSURLConnection.h"
@@ -56,7 +58,8 @@ class MainViewController : public UIViewController,
                            public SeaViewDelegate,
                            public SnowViewDelegate,
                            public TrattiTableViewControllerDelegate,
-                           public WebcamTableViewControllerDelegate
+                           public WebcamTableViewControllerDelegate,
+                           public MainTableViewControllerDelegate
 {
     Q_OBJECT
 public:
@@ -232,6 +235,27 @@ public:
     void showPrevisioniWithSelectedPage(int page) override;
     void showWebcamForPage(int row) override;
 
+    // --- Display by location type (MainViewController_Display.cpp) --------
+    // The day list of cities, toll booths and other types, and the view
+    // shown instead of an empty user reports list.
+    MainTableViewController *tableviewController() const { return m_tableviewController.data(); }
+    UIView *noResultView() const { return m_noResultView.data(); }
+    // The first-use hint balloon, while it is in the view.
+    UIView *fumetto() const { return m_fumetto.data(); }
+    // Facts of the report for the options: snow report, webcams, Italy.
+    bool isNeve() const { return m_isNeve; }
+    bool hasWebcam() const { return m_hasWebcam; }
+    bool isItaly() const { return m_isItaly; }
+    // The location type whose panel is up (-1 before the first reset).
+    int panelType() const { return m_panelType; }
+    // The header name: "nome (pid)" in Italy unless a province capital,
+    // "nome [nid]" abroad, the name alone without a code.
+    QString getLocalitaName() const;
+    // Saves the shown location as a favourite, or refreshes its lastView.
+    void addToFav();
+    // The user reports title for a report of `creationDate` (null: now).
+    static QString userReportsTitle(const NSDate &creationDate);
+
     // --- Location service and connection callbacks ----------------------
     void locationManagerDidUpdateToLocationFromLocation(CLLocationManager *manager,
                                                         const CLLocation &newLocation,
@@ -267,6 +291,15 @@ public slots:
     void stopUpdatingLocation(QObject *sender);
     // The display after a walk (MainViewController_Display.cpp).
     void parserFinishDocument();
+    // Display by location type: the forecast granularity just toggled, the
+    // reopening of the forecast page after a reload, the report form for
+    // the shown location, the hint balloon.
+    void impostaDatoOrario();
+    void showPage();
+    void showPrevisioniWithSelectedPageNoAnimation(int page);
+    void addSegnalazione(QObject *sender);
+    void showFumetto();
+    void hideFumetto();
 
 signals:
     // A load request was accepted; `fromTimer` when the refresh timer asked.
@@ -369,4 +402,22 @@ private:
     QPointer<TrattiTableViewController> m_trattiController;
     QPointer<SegnalazioniTableViewController> m_segnalazioniController;
     QPointer<WebcamTableViewController> m_webcamController;
+
+    // Display by location type.
+    static int panelKindForType(int type);
+    void releasePanels();
+    void setHeaderForType(int type);
+    void layoutSeaRows(int type);
+    void buildPanelForType(int type);
+    void preparePanelForReportType(int type);
+    void updateFavouriteState();
+    void fillPanelForType(int type);
+    void showNoReportsView();
+    QPointer<MainTableViewController> m_tableviewController;
+    QPointer<UIView> m_noResultView;
+    QPointer<UIImageView> m_fumetto;
+    bool m_isNeve = false;
+    bool m_hasWebcam = false;
+    bool m_isItaly = false;
+    int m_panelType = -1;
 };

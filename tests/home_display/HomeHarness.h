@@ -1,0 +1,183 @@
+#pragma once
+
+// The application launched for a test of the Home screen: a fresh home
+// folder, virtual time, a loopback data service that answers the Home
+// report requests with fixture reports, no position source, and the
+// application delegate with its window and tabs.
+
+#include "AnalyticsClient.h"
+#include "CLLocationManager.h"
+#include "Fixtures.h"
+#include "LoopbackServer.h"
+#include "MainViewController.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
+#include "PlatformHome.h"
+#include "TabBarController.h"
+#include "TavreloAppDelegate.h"
+#include "TestHome.h"
+#include "UIAlertView.h"
+#include "UIApplication.h"
+#include "UIView.h"
+#include "UIWindow.h"
+#include "VirtualTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <memory>
+
+class HomeHarness
+{
+public:
+    // Answers by "<id>_<type>" of the request; others get the fixture report
+    // of the requested type (the hourly city's for type 10).
+    QHash<QString, LoopbackServer::Answer> answers;
+
+    explicit HomeHarness(double startSeconds)
+        : m_home(std::make_unique<TestHome>())
+        , m_time(std::make_unique<VirtualTime>(startSeconds))
+    {
+        UIView::setAnimationsInstant(true);
+        CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
+        m_server.setHandler(
+            [this](
+                const LoopbackServer::Request &request) -> std::optional<LoopbackServer::Answer> {
+                const QUrlQuery query(request.query);
+                const QString id = query.queryItemValue(QStringLiteral("id"));
+                const int type = query.queryItemValue(QStringLiteral("type")).toInt();
+                const auto own = answers.constFind(QStringLiteral("%1_%2").arg(id).arg(type));
+                if (own != answers.constEnd())
+                    return *own;
+                const QByteArray body = type == 10
+                    ? fixture(QStringLiteral("report_type0_hourly.xml"))
+                    : reportOfType(type);
+                if (body.isEmpty())
+                    return LoopbackServer::Answer::withStatus(404);
+                return LoopbackServer::Answer::ok(body, "text/xml; charset=utf-8");
+            });
+        writeInfoFile();
+    }
+
+    ~HomeHarness()
+    {
+        for (UIAlertView *alert : UIAlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndexAnimated(0, false);
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        m_delegate.reset();
+        VirtualTime::runDue();
+        CLLocationManager::setSourceFactory(nullptr);
+        NSBundle::resetInfoFilePath();
+        m_time.reset();
+        m_home.reset();
+    }
+
+    LoopbackServer &server() { return m_server; }
+    TavreloAppDelegate *app() const { return m_delegate.get(); }
+    MainViewController *home() const { return m_delegate ? m_delegate->mainVC() : nullptr; }
+    UIWindow *window() const { return m_delegate ? m_delegate->window() : nullptr; }
+
+    // Launches the application and waits for the first load (the built-in
+    // default location, since there is no favourite and no position).
+    bool launch()
+    {
+        m_delegate = std::make_unique<TavreloAppDelegate>();
+        m_delegate->setWindow(new UIWindow);
+        UIApplication *application = UIApplication::sharedApplication();
+        application->setDelegate(m_delegate.get());
+        if (!m_delegate->applicationDidFinishLaunchingWithOptions(application, {}))
+            return false;
+        VirtualTime::runDue();
+        return waitForLoad();
+    }
+
+    // Waits until the running load has ended (shown, not found or failed).
+    bool waitForLoad()
+    {
+        MainViewController *screen = home();
+        if (!screen)
+            return false;
+        for (int i = 0; i < 500 && screen->updateInCorso(); ++i) {
+            VirtualTime::runDue();
+            QTest::qWait(10);
+        }
+        VirtualTime::runDue();
+        return !screen->updateInCorso();
+    }
+
+    // Opens a location as the other screens do, and waits for its display.
+    bool show(int lid, int type)
+    {
+        m_delegate->loadLocationWithLidAndType(lid, type);
+        return waitForLoad();
+    }
+
+    // The cache file of a location reference, in the documents folder.
+    static QString cachePath(int lid, int type, bool hourly = false)
+    {
+        return QDir(PlatformHome::documentsPath())
+            .filePath(QStringLiteral("cache/cachedData_%1_%2%3")
+                          .arg(lid)
+                          .arg(type)
+                          .arg(hourly ? QStringLiteral("_h") : QString()));
+    }
+
+    // Writes a cache file with the given modification time.
+    static bool writeCacheFile(int lid, int type, const QByteArray &bytes, double modifiedAt)
+    {
+        const QString path = cachePath(lid, type);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0)
+            return false;
+        file.close();
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        return file.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(modifiedAt * 1000)),
+            QFileDevice::FileModificationTime);
+    }
+
+    // The section events sent so far.
+    static QList<AnalyticsEvent> sectionEvents()
+    {
+        AnalyticsClient::flush();
+        QList<AnalyticsEvent> found;
+        for (const AnalyticsEvent &e : AnalyticsClient::readLogFile()) {
+            if (e.path().startsWith(QLatin1String("/application/Sezioni/")))
+                found << e;
+        }
+        return found;
+    }
+
+private:
+    // The bundle's information file with the data service on the loopback.
+    void writeInfoFile()
+    {
+        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
+        QStringList lines;
+        if (shipped.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : shipped.readAll().split('\n')) {
+                if (line.startsWith("DataServiceBaseURL="))
+                    lines << QStringLiteral("DataServiceBaseURL=") + m_server.url(QString());
+                else
+                    lines << QString::fromUtf8(line);
+            }
+        }
+        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
+        QFile info(path);
+        if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            info.write(lines.join(QLatin1Char('\n')).toUtf8());
+        info.close();
+        NSBundle::setInfoFilePath(path);
+    }
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<VirtualTime> m_time;
+    LoopbackServer m_server;
+    QTemporaryDir m_infoDir;
+    std::unique_ptr<TavreloAppDelegate> m_delegate;
+};
