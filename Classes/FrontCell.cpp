@@ -20,6 +20,9 @@ FrontCell::FrontCell(UITableViewCellStyle style, const QString &reuseIdentifier)
     m_day = makeLabel(QRectF(10, 0, 160, 44), UIFont::boldSystemFontOfSize(14));
     m_temperature = makeLabel(QRectF(180, 0, 70, 44), UIFont::systemFontOfSize(14));
     m_temperature->setTextAlignment(UITextAlignmentCenter);
+    // "-12°C / -3°C" is wider than the column at 14 points.
+    m_temperature->setAdjustsFontSizeToFitWidth(true);
+    m_temperature->setMinimumFontSize(10);
 
     m_symbol = new UIImageView(QRectF(250, 10, 25, 25));
     contentView()->addSubview(m_symbol);

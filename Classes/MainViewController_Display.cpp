@@ -544,6 +544,9 @@ void MainViewController::fillPanelForType(int type)
         if (m_labelDescription)
             m_labelDescription->setText(QString());
         if (m_labelLastUpdate) {
+            // The title is longer than the usual update time.
+            m_labelLastUpdate->setAdjustsFontSizeToFitWidth(true);
+            m_labelLastUpdate->setMinimumFontSize(10);
             m_labelLastUpdate->setText(userReportsTitle(m_creationDate));
             m_labelLastUpdate->setHidden(false);
         }
@@ -586,6 +589,9 @@ void MainViewController::showNoReportsView()
 
     UIButton *report = UIButton::buttonWithType(UIButtonTypeRoundedRect);
     report->setFrame(QRectF(90, 120, 140, 44));
+    report->titleLabel()->setFont(UIFont::boldSystemFontOfSize(15));
+    report->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    report->titleLabel()->setMinimumFontSize(10);
     report->setTitleForState(
         NSLocalizedString(QStringLiteral("SegnalaMeteo")), UIControlStateNormal);
     report->addTargetActionForControlEvents(this, "addSegnalazione:", UIControlEventTouchUpInside);

@@ -749,6 +749,32 @@ private slots:
         QVERIFY(home()->simboloGrande()->image().isNull());
     }
 
+    void descriptionWithTheFlagsText_data()
+    {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("text for the code") << "<flag id=\"flag_gelo\">gelate</flag>"
+                                           << "Sereno,gelate";
+        QTest::newRow("no text for the code") << "<flag id=\"flag_vento\">vento forte</flag>"
+                                              << "Sereno";
+        QTest::newRow("no code table") << ""
+                                       << "Sereno";
+    }
+
+    void descriptionWithTheFlagsText()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QString, description);
+        m_h->answers.insert(QStringLiteral("48_0"),
+            xml(report(QStringLiteral("lid=\"48\" type=\"0\" nome=\"Ronco\" nid=\"IT\""),
+                QStringLiteral("<situazione simbolo=\"1\" flag=\"flag_gelo\"/>"
+                               "<descrizione>Sereno</descrizione><testi>%1</testi>")
+                    .arg(codes))));
+        QVERIFY(m_h->show(48, 0));
+        QCOMPARE(home()->labelDescription()->text(), description);
+        QVERIFY(sameImage(home()->flagIcon()->image(), QStringLiteral("flag_geloBig")));
+    }
+
     void resetBuildsTheEmptyPanel_data()
     {
         QTest::addColumn<int>("type");
