@@ -77,12 +77,12 @@ class TestHomeWalk : public QObject
     std::unique_ptr<TavreloAppDelegate> m_app;
     std::unique_ptr<MainViewController> m_screen;
 
-    // The screen with its view and every panel the walk writes into; no
-    // load runs (the load entry finds one under way).
+    // The screen with its view and every panel the walk writes into. Its
+    // first load waits for a position that never comes (no position source,
+    // and virtual time stands still), so nothing else touches the screen.
     MainViewController *screen()
     {
         m_screen = std::make_unique<MainViewController>();
-        m_screen->setUpdateInCorso(true);
         m_screen->view();
         auto *sea = new SeaView(QRectF(0, 100, 320, 263));
         auto *snow = new SnowView(QRectF(0, 95, 320, 268));
@@ -139,7 +139,13 @@ class TestHomeWalk : public QObject
     }
 
 private slots:
-    void initTestCase() { NSBundle::setLanguage(QStringLiteral("it")); }
+    void initTestCase()
+    {
+        NSBundle::setLanguage(QStringLiteral("it"));
+        CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
+    }
+
+    void cleanupTestCase() { CLLocationManager::setSourceFactory({}); }
 
     void init()
     {
