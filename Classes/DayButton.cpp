@@ -35,19 +35,19 @@ QString DayButton::titleForDate(const NSDate &date, int extraLines)
     weekday.setDateFormat(QStringLiteral("EEE"));
     NSDateFormatter day;
     day.setDateFormat(QStringLiteral("d"));
-    QString title = QStringLiteral("%1\n%2").arg(capitalized(weekday.stringFromDate(date)),
-                                                 day.stringFromDate(date));
+    QString title = QStringLiteral("%1\n%2").arg(
+        capitalized(weekday.stringFromDate(date)), day.stringFromDate(date));
     for (int i = 0; i < extraLines; ++i)
         title += QLatin1Char('\n');
     return title;
 }
 
 UIButton *DayButton::make(const QRectF &frame, int tag, const QString &title, int lines,
-                          QObject *target, QByteArrayView action)
+    QObject *target, QByteArrayView action)
 {
     auto *button = new UIButton(frame);
-    button->setBackgroundImageForState(UIImage::imageNamed(QStringLiteral("buttonBG")),
-                                       UIControlStateNormal);
+    button->setBackgroundImageForState(
+        UIImage::imageNamed(QStringLiteral("buttonBG")), UIControlStateNormal);
     button->setTitleForState(title, UIControlStateNormal);
     if (UILabel *label = button->titleLabel()) {
         label->setFont(UIFont::boldSystemFontOfSize(16));

@@ -22,5 +22,5 @@ public:
     static QString titleForDate(const NSDate &date, int extraLines = 0);
 
     static UIButton *make(const QRectF &frame, int tag, const QString &title, int lines,
-                          QObject *target, QByteArrayView action);
+        QObject *target, QByteArrayView action);
 };

@@ -56,7 +56,8 @@ void separator(UIView *row, qreal y)
 
 } // namespace
 
-SeaView::SeaView(const QRectF &frame) : UIView(frame)
+SeaView::SeaView(const QRectF &frame)
+    : UIView(frame)
 {
     setBackgroundColor(UIColor::clearColor());
 
@@ -100,8 +101,8 @@ void SeaView::createButtonForDays(int days)
     const qreal y = bounds().height() - 65;
     for (int i = 0; i < days; ++i) {
         const QString title = DayButton::titleForDate(now.dateByAddingTimeInterval(i * 86400.0));
-        UIButton *button = DayButton::make(QRectF(14 + 60 * i, y, 50, 50), i, title, 2, this,
-                                           "dayButtonPressed:");
+        UIButton *button = DayButton::make(
+            QRectF(14 + 60 * i, y, 50, 50), i, title, 2, this, "dayButtonPressed:");
         addSubview(button);
         m_dayButtons.append(button);
     }

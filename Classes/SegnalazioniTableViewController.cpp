@@ -4,8 +4,7 @@
 
 SegnalazioniTableViewController::SegnalazioniTableViewController(QObject *parent)
     : UIViewController(parent)
-{
-}
+{ }
 
 void SegnalazioniTableViewController::loadView()
 {

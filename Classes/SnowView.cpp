@@ -59,14 +59,15 @@ UILabel *value(UIView *row, const QRectF &frame)
 
 } // namespace
 
-SnowView::SnowView(const QRectF &frame) : UIView(frame)
+SnowView::SnowView(const QRectF &frame)
+    : UIView(frame)
 {
     setBackgroundColor(UIColor::clearColor());
 
     m_firstRow = row(this, 20);
     icon(m_firstRow, QStringLiteral("snowBig"));
-    UILabel *snowCaption = caption(m_firstRow, QRectF(70, 5, 110, 44),
-                                   QStringLiteral("NEVE AL SUOLO"));
+    UILabel *snowCaption
+        = caption(m_firstRow, QRectF(70, 5, 110, 44), QStringLiteral("NEVE AL SUOLO"));
     snowCaption->setAdjustsFontSizeToFitWidth(true);
     snowCaption->setMinimumFontSize(8);
     m_neveValue = value(m_firstRow, QRectF(191, 5, 110, 44));
@@ -107,8 +108,8 @@ void SnowView::createButtonForDaysWithTarget(int days, QObject *target)
     const qreal y = bounds().height() - 65;
     for (int i = 0; i < days; ++i) {
         const QString title = DayButton::titleForDate(noon.dateByAddingTimeInterval(i * 86400.0));
-        UIButton *button = DayButton::make(QRectF(5 + 53 * i, y, 44, 50), i, title, 2, this,
-                                           "dayButtonPressed:");
+        UIButton *button = DayButton::make(
+            QRectF(5 + 53 * i, y, 44, 50), i, title, 2, this, "dayButtonPressed:");
         addSubview(button);
         m_dayButtons.append(button);
     }

@@ -2,9 +2,9 @@
 
 #include "UIView.h"
 
-StradeTableViewController::StradeTableViewController(QObject *parent) : UIViewController(parent)
-{
-}
+StradeTableViewController::StradeTableViewController(QObject *parent)
+    : UIViewController(parent)
+{ }
 
 void StradeTableViewController::loadView()
 {

@@ -9,9 +9,9 @@
 
 #include <QRegularExpression>
 
-TrattiTableViewController::TrattiTableViewController(QObject *parent) : UIViewController(parent)
-{
-}
+TrattiTableViewController::TrattiTableViewController(QObject *parent)
+    : UIViewController(parent)
+{ }
 
 void TrattiTableViewController::setGiorni(const QVariantList &days)
 {
@@ -48,10 +48,9 @@ void TrattiTableViewController::createButtons()
     const NSDate now = NSDate::date();
     const qreal y = area->bounds().height() - 85;
     for (int i = 0; i < m_giorni.size(); ++i) {
-        const QString title
-            = DayButton::titleForDate(now.dateByAddingTimeInterval(i * 86400.0), 2);
-        UIButton *button = DayButton::make(QRectF(18 + 60 * i, y, 44, 70), i, title, 3, this,
-                                           "dayButtonPressed:");
+        const QString title = DayButton::titleForDate(now.dateByAddingTimeInterval(i * 86400.0), 2);
+        UIButton *button = DayButton::make(
+            QRectF(18 + 60 * i, y, 44, 70), i, title, 3, this, "dayButtonPressed:");
         const QString code = m_giorni.at(i).toMap().value(QStringLiteral("simbolo")).toString();
         auto *symbol = new UIImageView(QRectF(9, 45, 25, 25));
         if (plainName.match(code).hasMatch())

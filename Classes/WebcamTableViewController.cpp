@@ -3,9 +3,9 @@
 #include "UIView.h"
 #include "WebcamTableViewControllerDelegate.h"
 
-WebcamTableViewController::WebcamTableViewController(QObject *parent) : UIViewController(parent)
-{
-}
+WebcamTableViewController::WebcamTableViewController(QObject *parent)
+    : UIViewController(parent)
+{ }
 
 void WebcamTableViewController::loadView()
 {
