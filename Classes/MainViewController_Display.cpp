@@ -263,7 +263,7 @@ void MainViewController::preparePanelForReportType(int type)
     // panel keep the one built (the sea panel only places its rows anew).
     if (type == m_panelType)
         return;
-    if (panelKindForType(type) == panelKindForType(m_panelType)) {
+    if (m_panelType != -1 && panelKindForType(type) == panelKindForType(m_panelType)) {
         m_panelType = type;
         setHeaderForType(type);
         layoutSeaRows(type);
@@ -617,7 +617,8 @@ void MainViewController::addToFav()
     if (std::unique_ptr<Sqlite> db = Sqlite::initWithFile(kDatabase)) {
         db->executeNonQuery(QStringLiteral("INSERT OR REPLACE INTO preferiti (id, type, lastView, "
                                            "nome, pid, nid) VALUES (?, ?, ?, ?, ?, ?)"),
-            { m_currentLid, m_currentType, int(NSDate::date().timeIntervalSince1970()), name,
+            { m_currentLid, m_currentType,
+                QVariant::fromValue(long(NSDate::date().timeIntervalSince1970())), name,
                 orNull(QStringLiteral("pid")), orNull(QStringLiteral("nid")) });
     }
     m_isFav = true;

@@ -428,6 +428,9 @@ private slots:
         QCOMPARE(saved[0].value(QStringLiteral("nome")).toString(), QStringLiteral("Alassio"));
         QCOMPARE(saved[0].value(QStringLiteral("pid")).toString(), QStringLiteral("SV"));
         QCOMPARE(saved[0].value(QStringLiteral("nid")).toString(), QStringLiteral("IT"));
+        // Seconds since 1970 as an integer, as the most recent favourite is
+        // chosen by them.
+        QCOMPARE(saved[0].value(QStringLiteral("lastView")).typeId(), int(QMetaType::LongLong));
         const qlonglong firstView = saved[0].value(QStringLiteral("lastView")).toLongLong();
         QCOMPARE(firstView, qlonglong(NSDate::date().timeIntervalSince1970()));
         QVERIFY(home()->isFav());
