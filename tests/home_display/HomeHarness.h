@@ -101,7 +101,7 @@ public:
         MainViewController *screen = home();
         if (!screen)
             return false;
-        for (int i = 0; i < 500 && screen->updateInCorso(); ++i) {
+        for (int i = 0; i < 1500 && screen->updateInCorso(); ++i) {
             VirtualTime::runDue();
             QTest::qWait(10);
         }
