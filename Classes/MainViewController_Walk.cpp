@@ -255,6 +255,12 @@ void MainViewController::traverseElement(const XMLElement &first)
             } else if (name == QLatin1String("localita")) {
                 m_localita = QVariantMap();
                 storeAll(m_localita);
+                // A report of another type than the one asked for (a report
+                // for a position, a type switch): the panel of its own type
+                // is built now, so that the fills that follow reach it.
+                const auto type = m_localita.constFind(QStringLiteral("type"));
+                if (type != m_localita.cend())
+                    preparePanelForReportType(NumberFormat::integerValue(type->toString()));
             } else if (name == QLatin1String("situazione")) {
                 const int unit = temperatureSetting();
                 for (const XMLAttribute &a : attributes) {

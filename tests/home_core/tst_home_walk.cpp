@@ -102,8 +102,9 @@ class TestHomeWalk : public QObject
         if (name == "pages")
             return pages(s->previsioniArray());
         if (name == "giorni")
-            return s->trattiController()->hasGiorni() ? rows(s->trattiController()->giorni())
-                                                      : QStringLiteral("none");
+            return s->trattiController() && s->trattiController()->hasGiorni()
+                ? rows(s->trattiController()->giorni())
+                : QStringLiteral("none");
         if (name == "localita")
             return pairs(s->localita());
         if (name == "simboli")
@@ -420,23 +421,26 @@ private slots:
         QCOMPARE(!MainViewController::reportImageNamed(name).isNull(), found);
     }
 
-    // The fixture report of each type reads as its type, with its lists.
+    // The fixture report of each type reads as its type, with its lists, and
+    // fills the panel of its own type (built when the walk meets the
+    // location record: the screen had none of that type).
     void fixtureReports_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("giorni");
-        QTest::newRow("city") << 0 << 3 << 2 << -1;
-        QTest::newRow("beach") << 1 << -1 << 3 << -1;
-        QTest::newRow("sea sector") << 2 << -1 << 2 << -1;
-        QTest::newRow("surf spot") << 3 << -1 << 1 << -1;
-        QTest::newRow("ski resort") << 4 << -1 << 2 << -1;
-        QTest::newRow("road") << 5 << 3 << 0 << -1;
-        QTest::newRow("road section") << 6 << 3 << 3 << 3;
-        QTest::newRow("toll booth") << 7 << 2 << 2 << -1;
-        QTest::newRow("webcams") << 8 << 2 << 0 << -1;
-        QTest::newRow("user reports") << 9 << 2 << 0 << -1;
+        QTest::addColumn<QString>("panel"); // the first label the walk fills
+        QTest::newRow("city") << 0 << 3 << 2 << -1 << "";
+        QTest::newRow("beach") << 1 << -1 << 3 << -1 << "Brezza";
+        QTest::newRow("sea sector") << 2 << -1 << 2 << -1 << "Moderato";
+        QTest::newRow("surf spot") << 3 << -1 << 1 << -1 << "Forte";
+        QTest::newRow("ski resort") << 4 << -1 << 2 << -1 << "120 cm";
+        QTest::newRow("road") << 5 << 3 << 0 << -1 << "";
+        QTest::newRow("road section") << 6 << 3 << 3 << 3 << "";
+        QTest::newRow("toll booth") << 7 << 2 << 2 << -1 << "";
+        QTest::newRow("webcams") << 8 << 2 << 0 << -1 << "";
+        QTest::newRow("user reports") << 9 << 2 << 0 << -1 << "";
     }
 
     void fixtureReports()
@@ -445,6 +449,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, days);
         QFETCH(int, giorni);
+        QFETCH(QString, panel);
         MainViewController *s = screen();
         const QByteArray xml = reportOfType(type);
         QVERIFY(!xml.isEmpty());
@@ -452,9 +457,14 @@ private slots:
         QCOMPARE(s->localita().value("type").toString(), QString::number(type));
         QCOMPARE(s->hasTableData() ? int(s->tableData().size()) : -1, rows);
         QCOMPARE(s->previsioniArray().size(), days);
-        QCOMPARE(
-            s->trattiController()->hasGiorni() ? int(s->trattiController()->giorni().size()) : -1,
+        QCOMPARE(field(s, "giorni") == "none" ? -1 : int(s->trattiController()->giorni().size()),
             giorni);
+        QString filled;
+        if (s->simpleView())
+            filled = s->simpleView()->ventoDescription()->text();
+        else if (s->snowView())
+            filled = s->snowView()->neveValue()->text();
+        QCOMPARE(filled, panel);
         QVERIFY(s->refreshTime() > 0);
     }
 
