@@ -15,6 +15,9 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int kWaitMs = 30000;
@@ -71,6 +74,8 @@ bool SampleServiceProcess::start(QString *error)
         args << QStringLiteral("--date") << m_options.date.toString(Qt::ISODate);
     args << m_options.extraArguments;
     m_process.setProgram(executablePath());
+    // The service goes with the test, also when the test crashes.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.setArguments(args);
     m_process.start();
     if (!m_process.waitForStarted(kWaitMs)) {
