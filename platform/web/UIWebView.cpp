@@ -6,10 +6,11 @@
 #include "PlatformLog.h"
 #include "UIWebViewPage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneEvent>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -17,6 +18,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <memory>
@@ -32,6 +34,8 @@ constexpr double kGestureSeconds = 5;
 // 2 MB; the check counts the page percent-encoded, its longest form.
 constexpr qsizetype kMaxDataUrlBytes = 2 * 1024 * 1024 - 1024;
 constexpr qreal kMinFitZoom = 0.25;
+// Points a finger may move and still tap.
+constexpr qreal kScrollSlop = 6;
 
 // The proxy item notes every press and key that reaches the page through the
 // scene (the desktop's mouse and keyboard).
@@ -433,6 +437,7 @@ bool UIWebView::pageAcceptsNavigation(
     NSURLRequest request;
     UIWebViewNavigationType navType;
     bool approved = false;
+    bool byCode = false;
     if (isMainFrame && type == QWebEnginePage::NavigationTypeTyped
         && m_pendingKind != PendingKind::None) {
         // A load this view was asked for by code: the delegate sees the
@@ -440,6 +445,7 @@ bool UIWebView::pageAcceptsNavigation(
         request = m_pendingRequest;
         navType = UIWebViewNavigationTypeOther;
         approved = m_pendingKind == PendingKind::Approved;
+        byCode = true;
         m_pendingKind = PendingKind::None;
     } else {
         request = NSURLRequest(NSURL::fromQUrl(url));
@@ -464,6 +470,10 @@ bool UIWebView::pageAcceptsNavigation(
         if (allow) {
             m_request = request;
             m_loadUrl = url;
+            // A redirect keeps the time-out of the load it continues; the
+            // page's own navigations have the default one.
+            if (!byCode && type != QWebEnginePage::NavigationTypeRedirect)
+                m_timeout = NSURLRequest::defaultTimeoutInterval;
             if (type != QWebEnginePage::NavigationTypeReload)
                 m_pendingFromForm = navType == UIWebViewNavigationTypeFormSubmitted;
         } else {
@@ -719,16 +729,43 @@ QString UIWebView::stringByEvaluatingJavaScriptFromString(const QString &script)
 
 // ---------------------------------------------------------------- touches
 
+QWidget *UIWebView::inputTarget() const
+{
+    if (!m_engineView)
+        return nullptr;
+    return m_engineView->focusProxy() ? m_engineView->focusProxy() : m_engineView.data();
+}
+
 void UIWebView::sendMouse(
     QEvent::Type type, const UITouch &touch, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    if (!m_engineView)
+    QWidget *target = inputTarget();
+    if (!target)
         return;
-    QWidget *target = m_engineView->focusProxy() ? m_engineView->focusProxy() : m_engineView.data();
     QPointF local = touch.locationInView(this) - bounds().topLeft();
-    if (type == QEvent::MouseButtonRelease && touch.phase() == UITouchPhaseCancelled)
-        local = QPointF(-1e4, -1e4); // a cancelled touch ends away from what it pressed
+    if (type == QEvent::MouseButtonRelease && touch.phase() != UITouchPhaseEnded)
+        local = QPointF(-1e4, -1e4); // away from what it pressed: no click
     QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void UIWebView::sendScroll(const UITouch &touch)
+{
+    QWidget *target = inputTarget();
+    if (!target)
+        return;
+    const QPointF local = touch.locationInView(this) - bounds().topLeft();
+    const QPoint delta
+        = (touch.locationInView(this) - touch.previousLocationInView(this)).toPoint();
+    if (delta.isNull())
+        return;
+    // The engine scrolls by wheel steps (120 to a notch), each of
+    // wheelScrollLines() lines of 20 pixels: steps that move the page as far
+    // as the finger moved.
+    const int lines = qMax(1, QApplication::wheelScrollLines());
+    const QPoint angle = (QPointF(delta) * (120.0 / (20.0 * lines))).toPoint();
+    QWheelEvent event(local, target->mapToGlobal(local), delta, angle, Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &event);
 }
 
@@ -738,6 +775,8 @@ void UIWebView::touchesBeganWithEvent(const QList<UITouch> &touches, const UIEve
         return;
     noteUserGesture();
     m_touchPressed = true;
+    m_touchScrolls = false;
+    m_touchStart = touches.first().locationInView(this);
     sendMouse(QEvent::MouseButtonPress, touches.first(), Qt::LeftButton, Qt::LeftButton);
 }
 
@@ -745,7 +784,17 @@ void UIWebView::touchesMovedWithEvent(const QList<UITouch> &touches, const UIEve
 {
     if (touches.isEmpty() || !m_touchPressed)
         return;
-    sendMouse(QEvent::MouseMove, touches.first(), Qt::NoButton, Qt::LeftButton);
+    const UITouch &touch = touches.first();
+    if (!m_touchScrolls) {
+        if (QLineF(m_touchStart, touch.locationInView(this)).length() < kScrollSlop)
+            return;
+        // A drag, not a tap: let go of the press where it clicks nothing, and
+        // make no link that follows "tapped".
+        m_touchScrolls = true;
+        m_gesture = false;
+        sendMouse(QEvent::MouseButtonRelease, touch, Qt::LeftButton, Qt::NoButton);
+    }
+    sendScroll(touch);
 }
 
 void UIWebView::touchesEndedWithEvent(const QList<UITouch> &touches, const UIEvent &)
@@ -753,6 +802,8 @@ void UIWebView::touchesEndedWithEvent(const QList<UITouch> &touches, const UIEve
     if (touches.isEmpty() || !m_touchPressed)
         return;
     m_touchPressed = false;
+    if (m_touchScrolls)
+        return;
     noteUserGesture();
     sendMouse(QEvent::MouseButtonRelease, touches.first(), Qt::LeftButton, Qt::NoButton);
 }
@@ -762,5 +813,6 @@ void UIWebView::touchesCancelledWithEvent(const QList<UITouch> &touches, const U
     if (touches.isEmpty() || !m_touchPressed)
         return;
     m_touchPressed = false;
-    sendMouse(QEvent::MouseButtonRelease, touches.first(), Qt::LeftButton, Qt::NoButton);
+    if (!m_touchScrolls)
+        sendMouse(QEvent::MouseButtonRelease, touches.first(), Qt::LeftButton, Qt::NoButton);
 }

@@ -18,6 +18,7 @@
 class QGraphicsProxyWidget;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
+class QWidget;
 class UIWebViewPage;
 
 // A view that shows web pages: a QWebEngineView inside a proxy item of the
@@ -46,9 +47,11 @@ class UIWebViewPage;
 // (target "_blank") is put to the delegate as a load of this view and, when
 // allowed, loads here; scripts cannot open windows without a tap.
 //
-// Touches on the view (UIWindow's touch calls) become mouse presses, moves
-// and releases of the page at the same points; on the desktop the window hands
-// its mouse events to the page directly.
+// Touches on the view (UIWindow's touch calls) become a mouse press and
+// release of the page at the same points, so a tap clicks; a finger that moves
+// more than a few points scrolls the page instead (as wheel steps by the
+// finger's movement). On the desktop the window hands its mouse and wheel
+// events to the page directly.
 class UIWebView : public UIView
 {
     Q_OBJECT
@@ -150,8 +153,10 @@ private:
     void disarmTimeout();
     void updatePageBackground();
     void fitPage();
+    QWidget *inputTarget() const;
     void sendMouse(
         QEvent::Type type, const UITouch &touch, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void sendScroll(const UITouch &touch);
 
     UIWeakDelegate<UIWebViewDelegate> m_delegate;
     QGraphicsProxyWidget *m_proxy = nullptr;
@@ -176,6 +181,8 @@ private:
     bool m_gesture = false;
     double m_gestureTime = 0;
     bool m_touchPressed = false;
+    bool m_touchScrolls = false; // the touch moved far enough to scroll
+    QPointF m_touchStart;
 
     PlatformScheduler::TaskId m_timeoutTask = 0;
     bool m_scalesPageToFit = false;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QTcpServer>
 #include <QWebEngineView>
 #include <QtTest>
@@ -154,6 +155,7 @@ private slots:
     void pageOwnLoadsAreNotTaps();
     void tappedLinkReachesDelegate_data();
     void tappedLinkReachesDelegate();
+    void dragScrollsPage();
     void refusedFrameIsNotRequested();
     void loadEnds_data();
     void loadEnds();
@@ -270,32 +272,37 @@ void TestWebView::pageOwnLoadsAreNotTaps()
 void TestWebView::tappedLinkReachesDelegate_data()
 {
     QTest::addColumn<QByteArray>("link");
-    QTest::addColumn<bool>("tap"); // else the page's script clicks it
+    QTest::addColumn<QString>("how"); // tap, desktop click, the page's script, drag
     QTest::addColumn<bool>("allow");
-    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("asked"); // empty: the delegate is asked nothing
     QTest::addColumn<QString>("requested"); // the path the server then gets, if any
 
     const QByteArray plain = linkAt("a", "/next");
-    QTest::newRow("tap, allowed") << plain << true << true << "ask /next link"
+    QTest::newRow("tap, allowed") << plain << "tap" << true << "ask /next link"
                                   << "/next";
-    QTest::newRow("tap, refused") << plain << true << false << "ask /next link"
+    QTest::newRow("tap, refused") << plain << "tap" << false << "ask /next link"
                                   << "";
-    QTest::newRow("script, allowed") << plain << false << true << "ask /next other"
+    QTest::newRow("desktop click") << plain << "click" << false << "ask /next link"
+                                   << "";
+    QTest::newRow("script, allowed") << plain << "script" << true << "ask /next other"
                                      << "/next";
-    QTest::newRow("script, refused") << plain << false << false << "ask /next other"
+    QTest::newRow("script, refused") << plain << "script" << false << "ask /next other"
                                      << "";
+    // A finger that moves scrolls: the link under it is not followed.
+    QTest::newRow("drag") << plain << "drag" << true << ""
+                          << "";
     // A link with a window of its own loads in this view, as a tapped link.
     const QByteArray blank = linkAt("a", "/next", "target=\"_blank\"");
-    QTest::newRow("new window, allowed") << blank << true << true << "ask /next link"
+    QTest::newRow("new window, allowed") << blank << "tap" << true << "ask /next link"
                                          << "/next";
-    QTest::newRow("new window, refused") << blank << true << false << "ask /next link"
+    QTest::newRow("new window, refused") << blank << "tap" << false << "ask /next link"
                                          << "";
     // Telephone and mail links are only the delegate's (it hands them to
     // the system): the engine opens nothing, even when allowed.
-    QTest::newRow("tel") << linkAt("a", "tel:+390612345678") << true << true
+    QTest::newRow("tel") << linkAt("a", "tel:+390612345678") << "tap" << true
                          << "ask tel:+390612345678 link"
                          << "";
-    QTest::newRow("mailto") << linkAt("a", "mailto:info@example.com") << true << true
+    QTest::newRow("mailto") << linkAt("a", "mailto:info@example.com") << "tap" << true
                             << "ask mailto:info@example.com link"
                             << "";
 }
@@ -303,7 +310,7 @@ void TestWebView::tappedLinkReachesDelegate_data()
 void TestWebView::tappedLinkReachesDelegate()
 {
     QFETCH(QByteArray, link);
-    QFETCH(bool, tap);
+    QFETCH(QString, how);
     QFETCH(bool, allow);
     QFETCH(QString, asked);
     QFETCH(QString, requested);
@@ -319,12 +326,25 @@ void TestWebView::tappedLinkReachesDelegate()
     m_rec.decide = [&](const NSURLRequest &r, UIWebViewNavigationType) {
         return allow || r.URL().path() != QLatin1String("/next");
     };
-    if (tap)
-        m_window->tapAtPoint(QPointF(80, 50)); // inside the link (the view starts at y 20)
-    else
+    const QPointF inLink(80, 50); // window points (the view starts at y 20)
+    if (how == QLatin1String("tap")) {
+        m_window->tapAtPoint(inLink);
+    } else if (how == QLatin1String("click")) {
+        m_window->makeKeyAndVisible();
+        QGraphicsView *host = m_window->hostView();
+        QTest::mouseClick(host->viewport(), Qt::LeftButton, {}, host->mapFromScene(inLink));
+    } else if (how == QLatin1String("drag")) {
+        m_window->dragFromPointToPoint(inLink, inLink + QPointF(0, 40));
+    } else {
         m_web->stringByEvaluatingJavaScriptFromString(
             QStringLiteral("document.getElementById('a').click()"));
+    }
 
+    if (asked.isEmpty()) {
+        settle(300);
+        QCOMPARE(m_rec.calls, QStringList());
+        return;
+    }
     QVERIFY(waitUntil([&] { return !m_rec.asks().isEmpty(); }));
     QCOMPARE(m_rec.asks().first(), asked);
     if (!requested.isEmpty()) {
@@ -343,6 +363,26 @@ void TestWebView::tappedLinkReachesDelegate()
         QVERIFY(!m_web->isLoading());
         QCOMPARE(m_web->request().URL().path(), QStringLiteral("/"));
     }
+}
+
+// A finger moving up the page scrolls it by as much.
+void TestWebView::dragScrollsPage()
+{
+    m_web->loadHTMLStringBaseURL(
+        QString::fromUtf8(page("<div id=\"tall\" style=\"height:3000px\"></div>")), NSURL());
+    QVERIFY(waitUntil([&] { return m_rec.ended(); }));
+    QVERIFY(pageReady(QStringLiteral("tall")));
+    QVERIFY(waitForPixel(QPointF(100, 100), qRgb(255, 255, 255)));
+    m_window->dragFromPointToPoint(QPointF(160, 400), QPointF(160, 200), 10);
+    QVERIFY(waitUntil([&] {
+        return m_web->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.scrollY"))
+                   .toDouble()
+            >= 150;
+    }));
+    QVERIFY(
+        m_web->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.scrollY")).toDouble()
+        <= 250);
+    QCOMPARE(m_rec.asks(), QStringList({ "ask about:blank other" }));
 }
 
 void TestWebView::refusedFrameIsNotRequested()
