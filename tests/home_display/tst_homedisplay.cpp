@@ -847,9 +847,15 @@ private slots:
         if (SeaView *sea = home()->simpleView()) {
             QCOMPARE(sea->dayButtons().size(), int(home()->previsioniArray().size()));
             QCOMPARE(sea->fourthRow()->isHidden(), reportType != 3);
+            // The walk wrote into the panel of the report's type.
+            QVERIFY(!sea->ventoDescription()->text().isEmpty());
         }
-        if (SnowView *snow = home()->snowView())
+        if (SnowView *snow = home()->snowView()) {
             QCOMPARE(snow->dayButtons().size(), int(home()->previsioniArray().size()));
+            QCOMPARE(snow->neveValue()->text(), QStringLiteral("120 cm"));
+        }
+        if (TrattiTableViewController *sections = home()->trattiController())
+            QCOMPARE(sections->giorni().size(), 3);
     }
 
     // ---------------------------------------------------------- images
