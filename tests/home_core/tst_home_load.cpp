@@ -11,6 +11,7 @@
 #include "NSFileManager.h"
 #include "NSLocalizedString.h"
 #include "NSTimer.h"
+#include "NetworkActivity.h"
 #include "PlatformHome.h"
 #include "PlatformScheduler.h"
 #include "Sqlite.h"
@@ -376,9 +377,11 @@ private slots:
             home()->loadLocation(home());
         QCOMPARE(home()->refreshInCorso(), secondFromTimer);
         QCOMPARE(home()->loadRequestCount(), accepted + 1);
+        QVERIFY(NetworkActivity::isActive(home()));
 
         QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
         QCOMPARE(received(), QStringList { "1234/0" });
+        QVERIFY(!NetworkActivity::isActive(home()));
         // The running load's display sets the reference back to its report.
         QCOMPARE(home()->currentLid(), 1234);
         QCOMPARE(home()->currentType(), 0);
@@ -454,6 +457,22 @@ private slots:
         if (ageHours >= 0)
             QCOMPARE(NSFileManager::defaultManager()->contentsAtPath(documents(file)), cached);
         delete clock;
+    }
+
+    // A request that gets no connection at all takes the failure path at once.
+    void connectionThatCannotBeMade()
+    {
+        pointServiceAt(QStringLiteral("no service"));
+        LogCapture log;
+        home()->setCurrentLid(1234);
+        home()->setCurrentType(0);
+        home()->loadLocation(nullptr);
+        QVERIFY(log.contains("URLREQUEST: Failure to create URL connection."));
+        QVERIFY(!home()->updateInCorso());
+        QCOMPARE(
+            alertMessages(), QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
+        QCOMPARE(tabs()->selectedIndex(), 1);
+        QVERIFY(!NetworkActivity::isActive(home()));
     }
 
     // Answers that must not reach the cache, over a good file of 3 minutes.
