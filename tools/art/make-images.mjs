@@ -314,21 +314,22 @@ const glass = (w, h, top, bottom, id = 'b') =>
     + '<stop offset="1" stop-color="#ffffff" stop-opacity="0.04"/></linearGradient></defs>';
 
 // Home header, 310 x 121 and the small 310 x 67 of roads and webcams; the
-// highlighted state is lighter.
-function header(w, h, pressed) {
+// highlighted state is lighter. The box ends at `box` points: the panel below
+// the header starts right under it, so the picture's lower part stays clear.
+function header(w, h, box, pressed) {
     const [top, bottom] = pressed ? ['#5b9be0', '#2a68b3'] : ['#3674bf', '#143f78'];
     const r = 10;
-    return svgDoc(w, h, `0 0 ${w} ${h}`, glass(w, h, top, bottom)
-        + `<rect x="0.5" y="0.5" width="${w - 1}" height="${h - 1}" rx="${r}" fill="url(#b)" fill-opacity="0.88" `
+    return svgDoc(w, h, `0 0 ${w} ${h}`, glass(w, box, top, bottom)
+        + `<rect x="0.5" y="0.5" width="${w - 1}" height="${box - 1}" rx="${r}" fill="url(#b)" fill-opacity="0.88" `
         + 'stroke="#9cc3f0" stroke-opacity="0.6"/>'
-        + `<path d="M${r + 1} 1.5h${w - 2 * r - 2}a${r - 1} ${r - 1} 0 0 1 ${r - 1} ${r - 1}v${h * 0.3}`
-        + `c-${w * 0.3} 10 -${w * 0.7} 10 -${w - 3} 0v-${h * 0.3}a${r - 1} ${r - 1} 0 0 1 ${r - 1} -${r - 1}z" fill="url(#bh)"/>`,
+        + `<path d="M${r + 1} 1.5h${w - 2 * r - 2}a${r - 1} ${r - 1} 0 0 1 ${r - 1} ${r - 1}v${box * 0.3}`
+        + `c-${w * 0.3} 10 -${w * 0.7} 10 -${w - 3} 0v-${box * 0.3}a${r - 1} ${r - 1} 0 0 1 ${r - 1} -${r - 1}z" fill="url(#bh)"/>`,
     ' preserveAspectRatio="none"');
 }
-writeSvg('headerNormal', header(310, 121, false));
-writeSvg('headerSelected', header(310, 121, true));
-writeSvg('headerNormal_small', header(310, 67, false));
-writeSvg('headerSelected_small', header(310, 67, true));
+writeSvg('headerNormal', header(310, 121, 92, false));
+writeSvg('headerSelected', header(310, 121, 92, true));
+writeSvg('headerNormal_small', header(310, 67, 52, false));
+writeSvg('headerSelected_small', header(310, 67, 52, true));
 
 // Day buttons of the sea, snow and road-section panels (50 x 50, stretched).
 writeSvg('buttonBG', svgDoc(50, 50, '0 0 50 50', glass(50, 50, '#3f82d6', '#184c90')
