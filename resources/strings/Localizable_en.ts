@@ -47,6 +47,10 @@ Please try again later.</translation>
  Report the weather yourself!</translation>
     </message>
     <message>
+        <source>Segnalazioni realtime per la giornata di oggi</source>
+        <translation>Real-time reports for today</translation>
+    </message>
+    <message>
         <source>Segnalazioni realtime per la giornata di </source>
         <translation>Real-time reports for </translation>
     </message>

@@ -47,6 +47,10 @@ Ti invitiamo a riprovare più tardi.</translation>
  Segnala tu il tempo!</translation>
     </message>
     <message>
+        <source>Segnalazioni realtime per la giornata di oggi</source>
+        <translation>Segnalazioni realtime per la giornata di oggi</translation>
+    </message>
+    <message>
         <source>Segnalazioni realtime per la giornata di </source>
         <translation>Segnalazioni realtime per la giornata di </translation>
     </message>
