@@ -518,7 +518,7 @@ void UIWebView::pageLoadingChanged(const QWebEngineLoadingInfo &info)
     const QUrl url = info.url();
     // Telephone, mail and other outside links never load here: the engine's
     // reports of them (it may report their start before asking) are dropped.
-    if (!engineLoadsScheme(url.scheme()))
+    if (!url.isEmpty() && !engineLoadsScheme(url.scheme()))
         return;
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         if (m_loading)

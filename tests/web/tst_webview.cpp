@@ -511,6 +511,17 @@ void TestWebView::htmlFromTextWithBaseURL()
     m_web->loadHTMLStringBaseURL(QStringLiteral("<p>x</p>"), NSURL());
     QVERIFY(waitUntil([&] { return m_rec.ended(); }));
     QCOMPARE(m_rec.asks(), QStringList({ "ask about:blank other" }));
+
+    // A page too large for the engine's data: address fails instead of
+    // showing nothing, and what was shown stays.
+    m_rec.calls.clear();
+    m_web->loadHTMLStringBaseURL(QString(2 * 1024 * 1024, QLatin1Char('<')), NSURL());
+    QVERIFY(waitUntil([&] { return m_rec.ended(); }));
+    QCOMPARE(m_rec.calls,
+        QStringList({ "fail " + QString::number(NSURLErrorDataLengthExceedsMaximum) }));
+    QCOMPARE(
+        m_web->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.body.textContent")),
+        QStringLiteral("x"));
 }
 
 void TestWebView::scalesPageToFit_data()
