@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("EEE. d MMMM it")
             << "EEE. d MMMM"
             << "it_IT" << QByteArray("Europe/Rome") << may3 << "lun. 3 maggio";
+        QTest::newRow("EEE. d MMMM en")
+            << "EEE. d MMMM"
+            << "en_GB" << QByteArray("Europe/Rome") << may3 << "Mon. 3 May";
         QTest::newRow("eeee d it") << "eeee d"
                                    << "it_IT" << QByteArray("Europe/Rome") << may3 << "lunedì 3";
         QTest::newRow("eeee d MMMM en")
