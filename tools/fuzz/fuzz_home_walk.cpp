@@ -3,6 +3,7 @@
 // the panels that the walk writes into.
 
 #include "MainViewController.h"
+#include "PlatformClock.h"
 #include "SeaView.h"
 #include "SnowView.h"
 #include "TrattiTableViewController.h"
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QTemporaryDir home;
     qputenv("TAVRELO_HOME", QDir::toNativeSeparators(home.path()).toUtf8());
     static QApplication app(*argc, *argv);
+    // Virtual time: deferred work (views released by a panel rebuild, the
+    // first load's end) runs when the target lets it, not on an event loop.
+    PlatformClock::useVirtualTime(1700000000);
     makeScreen();
     return 0;
 }
@@ -59,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     g_screen->parseAndWalk(
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    PlatformClock::advance(0);
     return 0;
 }
