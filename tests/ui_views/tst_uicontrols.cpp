@@ -84,6 +84,8 @@ private slots:
     void labelAlignment();
     void labelColoursAndShadow();
     void labelSizeToFit();
+    void textMeasuredInABox_data();
+    void textMeasuredInABox();
     void imagesFromBundle();
     void imageViewContentModes_data();
     void imageViewContentModes();
@@ -356,6 +358,48 @@ void TstUIControls::labelSizeToFit()
     QVERIFY(label.frame().height() >= 3 * UIStringDrawing::lineHeight(label.font()) - 0.5);
     QCOMPARE(UILabel::sizeOfText(QStringLiteral("Vento forte da nord"), label.font(), 60),
         label.frame().size());
+}
+
+void TstUIControls::textMeasuredInABox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("heightInLines"); // 0: a box 9,999 points high
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("atLeast");
+    const QString longText = QStringLiteral("Pioggia debole alternata a schiarite nel pomeriggio");
+    QTest::newRow("one short line") << QStringLiteral("Vento") << 300.0 << 0.0 << 1 << false;
+    QTest::newRow("line breaks") << QStringLiteral("Lun\nMar\nMer") << 300.0 << 0.0 << 3 << false;
+    QTest::newRow("height keeps the lines that fit")
+        << QStringLiteral("Lun\nMar\nMer") << 300.0 << 2.5 << 2 << false;
+    QTest::newRow("wraps within the width") << longText << 80.0 << 0.0 << 3 << true;
+    QTest::newRow("a box lower than a line still holds one")
+        << longText << 80.0 << 0.3 << 1 << false;
+}
+
+void TstUIControls::textMeasuredInABox()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, width);
+    QFETCH(qreal, heightInLines);
+    QFETCH(int, lines);
+    QFETCH(bool, atLeast);
+    const UIFont font = UIFont::systemFontOfSize(14);
+    const qreal lh = UIStringDrawing::lineHeight(font);
+    const qreal height = heightInLines > 0 ? heightInLines * lh : 9999;
+    const QSizeF size = UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(
+        text, font, QSizeF(width, height), UILineBreakModeWordWrap);
+
+    QVERIFY(size.width() > 0);
+    QVERIFY2(size.width() <= width, qPrintable(QString::number(size.width())));
+    // Whole lines, as many as the text needs within the box.
+    const qreal measured = size.height() / lh;
+    QCOMPARE(qRound(measured) * lh, size.height());
+    if (atLeast)
+        QVERIFY2(qRound(measured) >= lines, qPrintable(QString::number(measured)));
+    else
+        QCOMPARE(qRound(measured), lines);
+    QVERIFY(size.height() <= qMax(height, lh));
 }
 
 void TstUIControls::imagesFromBundle()
