@@ -82,7 +82,7 @@ bool NSObject::performSelector(QObject *target, QByteArrayView selector, const Q
         gen[i] = QGenericArgument(type.name(), converted[i].constData());
     }
     return m.invoke(target, Qt::DirectConnection, gen[0], gen[1], gen[2], gen[3], gen[4], gen[5],
-                    gen[6], gen[7], gen[8], gen[9]);
+        gen[6], gen[7], gen[8], gen[9]);
 }
 
 bool NSObject::respondsToSelector(const QObject *target, QByteArrayView selector)
@@ -98,8 +98,8 @@ bool NSObject::respondsToSelector(const QObject *target, QByteArrayView selector
     return false;
 }
 
-void NSObject::performSelectorWithObjectAfterDelay(QObject *target, QByteArrayView selector,
-                                                   const QVariant &object, double delay)
+void NSObject::performSelectorWithObjectAfterDelay(
+    QObject *target, QByteArrayView selector, const QVariant &object, double delay)
 {
     if (!target)
         return;
@@ -108,16 +108,16 @@ void NSObject::performSelectorWithObjectAfterDelay(QObject *target, QByteArrayVi
     *id = PlatformScheduler::schedule(delay, target, [target, sel, object, id] {
         auto &calls = delayedCalls();
         std::erase_if(calls, [&](const DelayedCall &c) { return c.task == *id; });
-        performSelector(target, sel, {object});
+        performSelector(target, sel, { object });
     });
     auto &calls = delayedCalls();
-    std::erase_if(calls, [](const DelayedCall &c) { return !PlatformScheduler::isPending(c.task); });
-    calls.push_back({target, sel, object, *id});
+    std::erase_if(
+        calls, [](const DelayedCall &c) { return !PlatformScheduler::isPending(c.task); });
+    calls.push_back({ target, sel, object, *id });
 }
 
-void NSObject::cancelPreviousPerformRequestsWithTargetSelectorObject(QObject *target,
-                                                                     QByteArrayView selector,
-                                                                     const QVariant &object)
+void NSObject::cancelPreviousPerformRequestsWithTargetSelectorObject(
+    QObject *target, QByteArrayView selector, const QVariant &object)
 {
     const QByteArray name = methodName(selector);
     std::erase_if(delayedCalls(), [&](const DelayedCall &c) {

@@ -2,8 +2,8 @@
 
 #include "NSObject.h"
 
-NSTimer *NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-    double seconds, QObject *target, QByteArrayView selector, const QVariant &userInfo, bool repeats)
+NSTimer *NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(double seconds,
+    QObject *target, QByteArrayView selector, const QVariant &userInfo, bool repeats)
 {
     auto *timer = new NSTimer;
     timer->m_target = target;
@@ -54,7 +54,7 @@ void NSTimer::fire()
         m_valid = false;
     }
     if (m_target)
-        NSObject::performSelector(m_target, m_selector, {NSObject::object(this)});
+        NSObject::performSelector(m_target, m_selector, { NSObject::object(this) });
     if (self && !m_repeats)
         deleteLater();
 }

@@ -36,8 +36,8 @@ Queue &queue()
 
 } // namespace
 
-PlatformScheduler::TaskId PlatformScheduler::schedule(double delaySeconds, QObject *guard,
-                                                      std::function<void()> fn)
+PlatformScheduler::TaskId PlatformScheduler::schedule(
+    double delaySeconds, QObject *guard, std::function<void()> fn)
 {
     Queue &q = queue();
     const TaskId id = q.nextId++;
@@ -46,7 +46,7 @@ PlatformScheduler::TaskId PlatformScheduler::schedule(double delaySeconds, QObje
     task.guard = guard;
     task.guarded = guard != nullptr;
     task.fn = std::move(fn);
-    q.tasks.emplace(Key{at, id}, std::move(task));
+    q.tasks.emplace(Key { at, id }, std::move(task));
     q.fireTimes.emplace(id, at);
     rearmRealTimer();
     return id;
@@ -58,7 +58,7 @@ void PlatformScheduler::cancel(TaskId id)
     auto it = q.fireTimes.find(id);
     if (it == q.fireTimes.end())
         return;
-    q.tasks.erase(Key{it->second, id});
+    q.tasks.erase(Key { it->second, id });
     q.fireTimes.erase(it);
     rearmRealTimer();
 }
@@ -128,9 +128,8 @@ void PlatformScheduler::rearmRealTimer()
         q.realTimer->setSingleShot(true);
         q.realTimer->setTimerType(Qt::PreciseTimer);
         QObject::connect(q.realTimer, &QTimer::timeout, [] { runDue(PlatformClock::now()); });
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
-            queue().realTimer = nullptr;
-        });
+        QObject::connect(
+            QCoreApplication::instance(), &QObject::destroyed, [] { queue().realTimer = nullptr; });
     }
     const double wait = q.tasks.begin()->first.first - PlatformClock::now();
     const int ms = wait <= 0 ? 0 : int(std::min(wait * 1000.0 + 0.5, 2.0e9));

@@ -13,7 +13,10 @@ public:
 public slots:
     void ping() { calls << QStringLiteral("ping@%1").arg(PlatformClock::now()); }
     void withArg(const QVariant &v) { calls << QStringLiteral("arg:%1").arg(v.toString()); }
-    void tick(NSTimer *t) { calls << QStringLiteral("tick:%1").arg(t ? t->userInfo().toString() : QString()); }
+    void tick(NSTimer *t)
+    {
+        calls << QStringLiteral("tick:%1").arg(t ? t->userInfo().toString() : QString());
+    }
 };
 
 class TestScheduler : public QObject
@@ -35,23 +38,25 @@ private slots:
         PlatformClock::advance(1.5);
         QVERIFY(seen.isEmpty());
         PlatformClock::advance(10);
-        QCOMPARE(seen, (QList<double>{1002, -1002, 1005}));
+        QCOMPARE(seen, (QList<double> { 1002, -1002, 1005 }));
         QCOMPARE(PlatformClock::now(), 1011.5);
     }
 
     void zeroSecondTimerFiresOnTheNextTurnOnly()
     {
         Recorder r;
-        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(0, &r, "tick:", QStringLiteral("u"), false);
+        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+            0, &r, "tick:", QStringLiteral("u"), false);
         QVERIFY(r.calls.isEmpty());
         PlatformClock::advance(0);
-        QCOMPARE(r.calls, QStringList{QStringLiteral("tick:u")});
+        QCOMPARE(r.calls, QStringList { QStringLiteral("tick:u") });
     }
 
     void invalidatedTimerNeverFires()
     {
         Recorder r;
-        QPointer<NSTimer> t = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(10, &r, "ping", {}, false);
+        QPointer<NSTimer> t = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+            10, &r, "ping", {}, false);
         QCOMPARE(t->fireDate().timeIntervalSince1970(), 1010.0);
         t->invalidate();
         QVERIFY(!t->isValid());
@@ -62,7 +67,8 @@ private slots:
     void nothingFiresIntoADestroyedTarget()
     {
         auto *r = new Recorder;
-        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(1, r, "ping", {}, false);
+        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+            1, r, "ping", {}, false);
         NSObject::performSelectorWithObjectAfterDelay(r, "withArg:", 1, 1);
         delete r;
         PlatformClock::advance(5); // would crash on a dangling target
@@ -77,7 +83,7 @@ private slots:
         NSObject::performSelectorWithObjectAfterDelay(&r, "ping", {}, 1);
         NSObject::cancelPreviousPerformRequestsWithTargetSelectorObject(&r, "withArg:", 1);
         PlatformClock::advance(1);
-        QCOMPARE(r.calls, (QStringList{QStringLiteral("arg:2"), QStringLiteral("ping@1001")}));
+        QCOMPARE(r.calls, (QStringList { QStringLiteral("arg:2"), QStringLiteral("ping@1001") }));
 
         NSObject::performSelectorWithObjectAfterDelay(&r, "ping", {}, 1);
         NSObject::cancelPreviousPerformRequestsWithTarget(&r);
@@ -88,7 +94,8 @@ private slots:
     void repeatingTimerKeepsFiringUntilInvalidated()
     {
         Recorder r;
-        QPointer<NSTimer> t = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(2, &r, "ping", {}, true);
+        QPointer<NSTimer> t = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+            2, &r, "ping", {}, true);
         PlatformClock::advance(7);
         QCOMPARE(r.calls.size(), 3);
         t->invalidate();
