@@ -118,5 +118,17 @@ Please try again later.</translation>
         <source>Webcam e segnalazioni meteo</source>
         <translation>Webcams and weather reports</translation>
     </message>
+    <message>
+        <source>Non è stato possibile ottenere la posizione geografica.</source>
+        <translation>Your position could not be determined.</translation>
+    </message>
+    <message>
+        <source>ConnessioneNonDisponibile</source>
+        <translation>Connection not available. Please try again later.</translation>
+    </message>
+    <message>
+        <source>ErroreAnalisiDati</source>
+        <translation>The data received could not be read.</translation>
+    </message>
 </context>
 </TS>

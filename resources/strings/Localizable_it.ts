@@ -118,5 +118,17 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>Webcam e segnalazioni meteo</source>
         <translation>Webcam e segnalazioni meteo</translation>
     </message>
+    <message>
+        <source>Non è stato possibile ottenere la posizione geografica.</source>
+        <translation>Non è stato possibile ottenere la posizione geografica.</translation>
+    </message>
+    <message>
+        <source>ConnessioneNonDisponibile</source>
+        <translation>Connessione non disponibile. Riprova più tardi.</translation>
+    </message>
+    <message>
+        <source>ErroreAnalisiDati</source>
+        <translation>Errore nell&apos;analisi dei dati ricevuti.</translation>
+    </message>
 </context>
 </TS>
