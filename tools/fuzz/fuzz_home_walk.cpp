@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         qputenv("TAVRELO_BUNDLE", TAVRELO_BUNDLE_DIR);
     static QTemporaryDir home;
     qputenv("TAVRELO_HOME", QDir::toNativeSeparators(home.path()).toUtf8());
-    static QApplication app(*argc, *argv);
+    // Never destroyed: the process ends under libFuzzer's exit, where a
+    // static application object would be torn down after the GUI's own
+    // thread data.
+    new QApplication(*argc, *argv);
     // Virtual time: deferred work (views released by a panel rebuild, the
     // first load's end) runs when the target lets it, not on an event loop.
     PlatformClock::useVirtualTime(1700000000);
