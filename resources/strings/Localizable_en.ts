@@ -119,6 +119,42 @@ Please try again later.</translation>
         <translation>Webcams and weather reports</translation>
     </message>
     <message>
+        <source>Città</source>
+        <translation>Cities</translation>
+    </message>
+    <message>
+        <source>Mare</source>
+        <translation>Sea</translation>
+    </message>
+    <message>
+        <source>Neve</source>
+        <translation>Snow</translation>
+    </message>
+    <message>
+        <source>Strade</source>
+        <translation>Roads</translation>
+    </message>
+    <message>
+        <source>città italiane o estere</source>
+        <translation>Italian or foreign cities</translation>
+    </message>
+    <message>
+        <source>spiagge, mari e surf</source>
+        <translation>beaches, seas and surf</translation>
+    </message>
+    <message>
+        <source>località sciistiche</source>
+        <translation>ski resorts</translation>
+    </message>
+    <message>
+        <source>strade, tratti e caselli</source>
+        <translation>roads, sections and toll booths</translation>
+    </message>
+    <message>
+        <source>webcam e segnalazioni realtime</source>
+        <translation>webcams and realtime reports</translation>
+    </message>
+    <message>
         <source>Non è stato possibile ottenere la posizione geografica.</source>
         <translation>Your position could not be determined.</translation>
     </message>

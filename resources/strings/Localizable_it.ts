@@ -119,6 +119,42 @@ Ti invitiamo a riprovare più tardi.</translation>
         <translation>Webcam e segnalazioni meteo</translation>
     </message>
     <message>
+        <source>Città</source>
+        <translation>Città</translation>
+    </message>
+    <message>
+        <source>Mare</source>
+        <translation>Mare</translation>
+    </message>
+    <message>
+        <source>Neve</source>
+        <translation>Neve</translation>
+    </message>
+    <message>
+        <source>Strade</source>
+        <translation>Strade</translation>
+    </message>
+    <message>
+        <source>città italiane o estere</source>
+        <translation>città italiane o estere</translation>
+    </message>
+    <message>
+        <source>spiagge, mari e surf</source>
+        <translation>spiagge, mari e surf</translation>
+    </message>
+    <message>
+        <source>località sciistiche</source>
+        <translation>località sciistiche</translation>
+    </message>
+    <message>
+        <source>strade, tratti e caselli</source>
+        <translation>strade, tratti e caselli</translation>
+    </message>
+    <message>
+        <source>webcam e segnalazioni realtime</source>
+        <translation>webcam e segnalazioni realtime</translation>
+    </message>
+    <message>
         <source>Non è stato possibile ottenere la posizione geografica.</source>
         <translation>Non è stato possibile ottenere la posizione geografica.</translation>
     </message>
