@@ -493,11 +493,6 @@ void MainViewController::PopAndLoad()
 
 // -------------------------------------------------------- panel delegates
 
-void MainViewController::showPrevisioniWithSelectedPage(int page)
-{
-    m_previsioniPage = page;
-}
-
 void MainViewController::showWebcamForPage(int row)
 {
     Q_UNUSED(row);

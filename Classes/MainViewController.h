@@ -300,6 +300,10 @@ public slots:
     void addSegnalazione(QObject *sender);
     void showFumetto();
     void hideFumetto();
+    // --- Forecast pages (MainViewController_Forecast.cpp) -------------------
+    // The clock button's action: switches between hourly and three-hourly
+    // forecasts and reopens the page in view after the reload.
+    void impostaOrario();
 
 signals:
     // A load request was accepted; `fromTimer` when the refresh timer asked.

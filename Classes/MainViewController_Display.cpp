@@ -725,10 +725,3 @@ void MainViewController::showPage()
     if (m_previsioniPage != -1)
         showPrevisioniWithSelectedPageNoAnimation(m_previsioniPage);
 }
-
-void MainViewController::showPrevisioniWithSelectedPageNoAnimation(int page)
-{
-    // The forecast pages come with their own screen; until then the screen
-    // only remembers the page asked for.
-    m_previsioniPage = page;
-}

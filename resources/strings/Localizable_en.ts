@@ -166,5 +166,53 @@ Please try again later.</translation>
         <source>ErroreAnalisiDati</source>
         <translation>The data received could not be read.</translation>
     </message>
+    <message>
+        <source>Ora</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Weather</translation>
+    </message>
+    <message>
+        <source>Onda</source>
+        <translation>Wave</translation>
+    </message>
+    <message>
+        <source>T°C</source>
+        <translation>T°C</translation>
+    </message>
+    <message>
+        <source>T. F</source>
+        <translation>T. F</translation>
+    </message>
+    <message>
+        <source>Precipitazioni</source>
+        <translation>Precipitation</translation>
+    </message>
+    <message>
+        <source>Periodo</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Vento (nodi)</source>
+        <translation>Wind (knots)</translation>
+    </message>
+    <message>
+        <source>Vento (km/h)</source>
+        <translation>Wind (km/h)</translation>
+    </message>
+    <message>
+        <source>0° (m)</source>
+        <translation>0° (m)</translation>
+    </message>
+    <message>
+        <source>Neve (m)</source>
+        <translation>Snow (m)</translation>
+    </message>
+    <message>
+        <source>W. chill</source>
+        <translation>W. chill</translation>
+    </message>
 </context>
 </TS>

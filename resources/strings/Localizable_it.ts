@@ -166,5 +166,53 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>ErroreAnalisiDati</source>
         <translation>Errore nell&apos;analisi dei dati ricevuti.</translation>
     </message>
+    <message>
+        <source>Ora</source>
+        <translation>Ora</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Onda</source>
+        <translation>Onda</translation>
+    </message>
+    <message>
+        <source>T°C</source>
+        <translation>T°C</translation>
+    </message>
+    <message>
+        <source>T. F</source>
+        <translation>T. F</translation>
+    </message>
+    <message>
+        <source>Precipitazioni</source>
+        <translation>Precipitazioni</translation>
+    </message>
+    <message>
+        <source>Periodo</source>
+        <translation>Periodo</translation>
+    </message>
+    <message>
+        <source>Vento (nodi)</source>
+        <translation>Vento (nodi)</translation>
+    </message>
+    <message>
+        <source>Vento (km/h)</source>
+        <translation>Vento (km/h)</translation>
+    </message>
+    <message>
+        <source>0° (m)</source>
+        <translation>0° (m)</translation>
+    </message>
+    <message>
+        <source>Neve (m)</source>
+        <translation>Neve (m)</translation>
+    </message>
+    <message>
+        <source>W. chill</source>
+        <translation>W. chill</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,321 @@
+// The forecast pages opened from the Home screen of the real application:
+// the push at a day, the tiling and pooling of pages, the rows by location
+// type and unit, the page reopened after a reload, and the row detail.
+
+#include "HomeHarness.h"
+
+#include "MainTableViewController.h"
+#include "MoreInfoView.h"
+#include "PanelView.h"
+#include "PlatformLocale.h"
+#include "PrevisioniCell.h"
+#include "PrevisioniViewController.h"
+#include "UILabel.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIPageControl.h"
+#include "UIScrollView.h"
+#include "UITableView.h"
+
+class TestForecast : public QObject
+{
+    Q_OBJECT
+
+    static PrevisioniViewController *openPages(HomeHarness &h, int day)
+    {
+        h.home()->showPrevisioniWithSelectedPage(day);
+        VirtualTime::runDue();
+        UINavigationController *nav = h.home()->navigationController();
+        return nav ? qobject_cast<PrevisioniViewController *>(nav->topViewController()) : nullptr;
+    }
+
+    static QVariantList page(const QVariantMap &row, int rows = 1)
+    {
+        QVariantList list;
+        for (int i = 0; i < rows; ++i)
+            list << row;
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
+        PlatformLocale::setTimeZone(QTimeZone("Europe/Rome"));
+        NSBundle::setLanguage(QStringLiteral("it"));
+    }
+
+    void cleanupTestCase() { PlatformLocale::reset(); }
+
+    // A tapped day pushes the pages at that day with the day's rows, the
+    // clock button of an hourly city and the date title.
+    void dayOpensPages()
+    {
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        MainTableViewController *days = h.home()->tableviewController();
+        QVERIFY(days);
+        days->tableViewDidSelectRowAtIndexPath(
+            days->tableView(), NSIndexPath::indexPathForRowInSection(1, 0));
+        VirtualTime::runDue();
+        auto *pages = qobject_cast<PrevisioniViewController *>(
+            h.home()->navigationController()->topViewController());
+        QVERIFY(pages);
+        QCOMPARE(h.home()->previsioniPage(), 1);
+        QCOMPARE(pages->currentPage(), 1);
+        QCOMPARE(pages->numberOfPanels(), int(h.home()->previsioniArray().size()));
+        QCOMPARE(pages->pageControl()->currentPage(), 1);
+        PanelView *shown = pages->panelViewAtPage(1);
+        QVERIFY(shown);
+        QCOMPARE(shown->tableView()->numberOfRowsInSection(0),
+            int(h.home()->previsioniArray().value(1).toList().size()));
+        QVERIFY(h.home()->orario());
+        QCOMPARE(pages->navigationItem()->rightBarButtonItem(), h.home()->orario());
+        auto *title = qobject_cast<UILabel *>(pages->navigationItem()->titleView());
+        QVERIFY(title);
+        QCOMPARE(title->text(), PanelsViewController::titleForPage(1, true));
+        QVERIFY(!h.home()->navigationController()->isNavigationBarHidden());
+
+        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+        if (!out.isEmpty()) {
+            QVERIFY(QDir().mkpath(out));
+            QVERIFY(h.window()->grabPng(out + QStringLiteral("/forecast_city.png"), 2));
+        }
+    }
+
+    // A forced display tiles the page and its left neighbour; the tiling
+    // from the scroll position then pools the left one.
+    void forcedDisplayTilesAndPools()
+    {
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        QVariantMap row { { QStringLiteral("ora"), QStringLiteral("12") } };
+        auto *pages = new PrevisioniViewController;
+        QVariantList five;
+        for (int i = 0; i < 5; ++i)
+            five << QVariant(page(row, i + 1));
+        pages->setPrevisioniArray(five);
+        pages->setCurrentPage(3);
+        h.home()->setPrevisioniPage(3);
+        h.home()->navigationController()->pushViewControllerAnimated(pages, false);
+        VirtualTime::runDue();
+        QCOMPARE(pages->lastDisplayedPage(), 3);
+        QVERIFY(pages->isDisplayingPageForIndex(3));
+        QVERIFY(!pages->isDisplayingPageForIndex(2));
+        QCOMPARE(pages->recycledPages().size(), 1);
+        QCOMPARE(pages->panelViewAtPage(3)->tableView()->numberOfRowsInSection(0), 4);
+        QCOMPARE(pages->scrollView()->contentOffset(), QPointF(3 * 340, 0));
+
+        // Dragging toward page 4 tiles it at once; the page in view changes
+        // only past 4 × 330.
+        pages->scrollView()->setContentOffset(QPointF(3 * 340 + 1, 0));
+        QVERIFY(pages->isDisplayingPageForIndex(4));
+        QCOMPARE(pages->currentPage(), 3);
+        pages->scrollView()->setContentOffset(QPointF(4 * 330, 0));
+        QCOMPARE(pages->currentPage(), 4);
+        QCOMPARE(pages->pageControl()->currentPage(), 4);
+        // The pool is reused: no more than three page views ever exist.
+        QVERIFY(pages->visiblePages().size() + pages->recycledPages().size() <= 3);
+    }
+
+    void rowColumns_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("temperatura");
+        QTest::addColumn<int>("land");
+        QTest::addColumn<int>("sea");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("third");
+        QTest::addColumn<bool>("arrow");
+
+        QTest::newRow("city km/h") << 0 << 1 << 1 << 1 << "12 " << "1 mm" << "10 " << true;
+        QTest::newRow("city knots") << 0 << 1 << 2 << 1 << "12 " << "1 mm" << "5 " << true;
+        QTest::newRow("city fahrenheit") << 0 << 2 << 1 << 1 << "54 " << "1 mm" << "10 " << true;
+        QTest::newRow("beach knots") << 1 << 1 << 1 << 2 << "0.5 m" << "12 " << "5 " << true;
+        QTest::newRow("beach km/h") << 1 << 1 << 1 << 1 << "0.5 m" << "12 " << "9 " << true;
+        QTest::newRow("surf") << 3 << 1 << 1 << 1 << "0.5 m" << "8 s" << "9 " << true;
+        QTest::newRow("ski") << 4 << 1 << 1 << 1 << "12 " << "1 mm" << "2100" << false;
+    }
+
+    // The columns of a row follow the type group and the unit settings.
+    void rowColumns()
+    {
+        QFETCH(int, type);
+        QFETCH(int, temperatura);
+        QFETCH(int, land);
+        QFETCH(int, sea);
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        h.app()->setCurrentType(type);
+        h.app()->setTemperatura(temperatura);
+        h.app()->setVelocitaVento(land);
+        h.app()->setVelocitaVentoMare(sea);
+        const QVariantMap row { { QStringLiteral("ora"), QStringLiteral("12") },
+            { QStringLiteral("simbolo"), QStringLiteral("3") },
+            { QStringLiteral("temperatura"), QStringLiteral("12 C") },
+            { QStringLiteral("temperaturaF"), QStringLiteral("54 F") },
+            { QStringLiteral("precipitazioni"), QStringLiteral("1 mm") },
+            { QStringLiteral("wind"), sea == 2 && type != 0 ? QStringLiteral("5 nodi")
+                                                            : QStringLiteral("10 km/h") },
+            { QStringLiteral("windKN"), QStringLiteral("5 nodi") },
+            { QStringLiteral("windKM"), QStringLiteral("9 km/h") },
+            { QStringLiteral("wind_ico"), QStringLiteral("vento_debole") },
+            { QStringLiteral("wind_rotation"), QStringLiteral("90") },
+            { QStringLiteral("altezza_onda"), QStringLiteral("0.5 m") },
+            { QStringLiteral("periodo_onda"), QStringLiteral("8 s") },
+            { QStringLiteral("quotazero"), QStringLiteral("2100 m") },
+            { QStringLiteral("quotaneve"), QStringLiteral("1800 m") },
+            { QStringLiteral("windchill"), QStringLiteral("-3°C") } };
+        PrevisioniCell cell(UITableViewCellStyleDefault, QStringLiteral("PrevisioniCell"));
+        // A cell reused from another type shape must not keep its columns.
+        PrevisioniViewController::fillCell(&cell, row, 0, PrevisioniViewController::Snow);
+        PrevisioniViewController::fillCell(
+            &cell, row, 1, PrevisioniViewController::typeGroup(type));
+        QTEST(cell.firstValue()->text(), "first");
+        QTEST(cell.secondValue()->text(), "second");
+        QTEST(cell.thirdValue()->text(), "third");
+        QFETCH(bool, arrow);
+        QCOMPARE(!cell.secondIcon()->isHidden(), arrow);
+        const bool ski = type == 4;
+        QCOMPARE(!cell.fourthValue()->isHidden(), ski);
+        if (ski) {
+            QCOMPARE(cell.fourthValue()->text(), QStringLiteral("1800"));
+            QCOMPARE(cell.fifthValue()->text(), QStringLiteral("-3°C"));
+        } else {
+            // A quarter turn clockwise.
+            const QPointF turned = cell.secondIcon()->transform().map(QPointF(1, 0));
+            QVERIFY(qAbs(turned.x()) < 1e-9 && qAbs(turned.y() - 1) < 1e-9);
+        }
+    }
+
+    // An open detail comes back, without a flip, when its page is tiled
+    // again; closing it forgets it.
+    void detailSurvivesSwipes()
+    {
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        const QVariantMap row { { QStringLiteral("ora"), QStringLiteral("15") },
+            { QStringLiteral("umidita"), QStringLiteral("60%") } };
+        QVariantList days;
+        for (int i = 0; i < 5; ++i)
+            days << QVariant(page(row, 3));
+        auto *pages = new PrevisioniViewController;
+        pages->setPrevisioniArray(days);
+        pages->setCurrentPage(1);
+        h.home()->setPrevisioniPage(1);
+        h.home()->navigationController()->pushViewControllerAnimated(pages, false);
+        VirtualTime::runDue();
+        PanelView *one = pages->panelViewAtPage(1);
+        pages->panelViewDidSelectRowAtIndexPath(one, PanelIndexPath(2, 0, 1));
+        QCOMPARE(pages->showMoreInfo().value(1), 2);
+        pages->showPage(3);
+        QVERIFY(!pages->isDisplayingPageForIndex(1));
+        pages->showPage(1);
+        one = pages->panelViewAtPage(1);
+        QVERIFY(one);
+        MoreInfoView *detail = one->findChild<MoreInfoView *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!detail) {
+            for (UIView *child : one->subviews())
+                detail = detail ? detail : qobject_cast<MoreInfoView *>(child);
+        }
+        QVERIFY(detail);
+        QVERIFY(!detail->isHidden());
+        detail->back();
+        VirtualTime::runDue();
+        QCOMPARE(pages->showMoreInfo().value(1), -1);
+    }
+
+    // A swipe that comes to rest is remembered for the reopening; a reload
+    // reopens the pages at that page.
+    void reopenAfterReload()
+    {
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 1));
+        PrevisioniViewController *pages = openPages(h, 0);
+        QVERIFY(pages);
+        pages->scrollView()->setContentOffset(QPointF(2 * 340, 0));
+        pages->scrollViewDidEndDecelerating(pages->scrollView());
+        QCOMPARE(h.home()->previsioniPage(), 2);
+        h.home()->PopAndLoad();
+        QVERIFY(h.waitForLoad());
+        VirtualTime::runDue();
+        auto *again = qobject_cast<PrevisioniViewController *>(
+            h.home()->navigationController()->topViewController());
+        QVERIFY(again);
+        QCOMPARE(again->currentPage(), 2);
+        QVERIFY(again->isDisplayingPageForIndex(2));
+    }
+
+    void detailTitle_data()
+    {
+        QTest::addColumn<QString>("ora");
+        QTest::addColumn<QString>("simbolo");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("italian");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("afternoon") << "15" << "3" << "" << false << "3 pm - Cloudy";
+        QTest::newRow("noon") << "12" << "3" << "" << false << "12 pm - Cloudy";
+        QTest::newRow("morning") << "9" << "3" << "" << false << "9 am - Cloudy";
+        QTest::newRow("italian") << "15" << "3" << "" << true << "Ore 15 - Cloudy";
+        QTest::newRow("night code and flag")
+            << "0" << "103" << "gelo" << false << "0 am - Cloudy Frost";
+        QTest::newRow("code 100 kept") << "6" << "100" << "" << false << "6 am - Fog";
+    }
+
+    void detailTitle()
+    {
+        QFETCH(QString, ora);
+        QFETCH(QString, simbolo);
+        QFETCH(QString, flag);
+        QFETCH(bool, italian);
+        const QVariantMap simboli { { QStringLiteral("3"), QStringLiteral("Cloudy") },
+            { QStringLiteral("100"), QStringLiteral("Fog") } };
+        const QVariantMap flags { { QStringLiteral("gelo"), QStringLiteral("Frost") } };
+        QVariantMap row { { QStringLiteral("ora"), ora }, { QStringLiteral("simbolo"), simbolo } };
+        if (!flag.isEmpty())
+            row.insert(QStringLiteral("flag"), flag);
+        QTEST(MoreInfoView::titleForRow(row, simboli, flags, italian), "title");
+    }
+
+    void detailLines_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("sea");
+        QTest::addColumn<bool>("italian");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("wind");
+        QTest::newRow("sea knots english") << 1 << 2 << false
+                                           << QStringList { "umidita", "wind" } << "12 knots";
+        QTest::newRow("sea knots italian") << 1 << 2 << true
+                                           << QStringList { "umidita", "wind" } << "12 nodi";
+        QTest::newRow("sea km/h") << 1 << 1 << false << QStringList { "umidita", "windKM" }
+                                  << "12 knots";
+        QTest::newRow("road no wind") << 6 << 2 << false << QStringList { "umidita" }
+                                      << "12 knots";
+    }
+
+    // Which keys become lines, and the wind value in English.
+    void detailLines()
+    {
+        QFETCH(int, type);
+        QFETCH(int, sea);
+        QFETCH(bool, italian);
+        const QVariantMap row { { QStringLiteral("ora"), QStringLiteral("3") },
+            { QStringLiteral("umidita"), QStringLiteral("&lt;60%") },
+            { QStringLiteral("wind"), QStringLiteral("12 nodi") },
+            { QStringLiteral("windKM"), QStringLiteral("22 km/h") },
+            { QStringLiteral("temperaturaF"), QStringLiteral("50 F") } };
+        QTEST(MoreInfoView::shownKeys(row, type, 1, 1, sea), "keys");
+        QTEST(MoreInfoView::valueForKey(row, QStringLiteral("wind"), italian), "wind");
+        QCOMPARE(MoreInfoView::valueForKey(row, QStringLiteral("umidita"), italian),
+            QStringLiteral("<60%"));
+    }
+};
+
+QTEST_MAIN(TestForecast)
+#include "tst_forecast.moc"
