@@ -321,10 +321,14 @@ void MainViewController::getCurrentSituation()
 
 void MainViewController::sendRequest()
 {
+    // Reloading the default location's report by its id keeps it the default.
+    const bool reloadOfDefault
+        = m_defaultShown && *m_defaultShown == std::pair(m_currentLid, m_currentType);
     m_usingDefaultLocation = false;
     NSURLRequest request;
     m_requested.reset();
     if (m_currentLid != 0) {
+        m_usingDefaultLocation = reloadOfDefault;
         request = DataServiceRequest::situationAndForecast(
             m_currentLid, DataServiceRequest::homeReportType(m_currentType, m_previsione == 1));
         m_requested = RequestedReference { m_currentLid, m_currentType, m_previsione == 1 };

@@ -33,6 +33,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
 
 
 // The Home screen, the root of the first tab: it shows the weather of one
@@ -85,9 +86,19 @@ public:
 
     // The location reference on the screen; 0 until a location is chosen.
     int currentLid() const { return m_currentLid; }
-    void setCurrentLid(int lid) { m_currentLid = lid; }
+    // A location set from outside is a choice of the user's: it is no longer
+    // the built-in default location on screen.
+    void setCurrentLid(int lid)
+    {
+        m_currentLid = lid;
+        m_defaultShown.reset();
+    }
     int currentType() const { return m_currentType; }
-    void setCurrentType(int type) { m_currentType = type; }
+    void setCurrentType(int type)
+    {
+        m_currentType = type;
+        m_defaultShown.reset();
+    }
 
     // The refresh period in seconds.
     int refreshTime() const { return m_refreshTime; }
@@ -354,6 +365,9 @@ private:
     int m_previsione = 2;
     bool m_getSituation = true;
     bool m_usingDefaultLocation = false;
+    // The reference of the built-in default location's report on screen, so
+    // that its refreshes stay the default location's (and never a favourite).
+    std::optional<std::pair<int, int>> m_defaultShown;
     bool m_updateOrario = false;
     QPointer<UIBarButtonItem> m_orario;
 

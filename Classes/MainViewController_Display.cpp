@@ -356,6 +356,10 @@ void MainViewController::parserFinishDocument()
     // Identity: the report's own location reference.
     m_currentLid = NumberFormat::integerValue(m_localita.value(QStringLiteral("lid")).toString());
     m_currentType = NumberFormat::integerValue(m_localita.value(QStringLiteral("type")).toString());
+    if (m_usingDefaultLocation)
+        m_defaultShown = std::pair(m_currentLid, m_currentType);
+    else
+        m_defaultShown.reset();
     TavreloAppDelegate *app = TavreloAppDelegate::shared();
     if (app) {
         app->setCurrentLid(m_currentLid);

@@ -733,6 +733,24 @@ private slots:
         QCOMPARE(received(), QStringList { "1234/0" });
     }
 
+    // The refresh reloads the default location by its id; it stays the
+    // default location and does not become the first favourite.
+    void refreshOfTheDefaultLocationMakesNoFavourite()
+    {
+        m_answers.insert("5913/0", LoopbackServer::Answer::ok(reportFor(0, 5913)));
+        VirtualTime::advance(180);
+        home()->addTimer(1);
+        VirtualTime::advance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
+        QCOMPARE(received(), QStringList { "5913/0" });
+        QVERIFY(home()->usingDefaultLocation());
+        std::unique_ptr<Sqlite> db = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+        QVERIFY(db);
+        const std::optional<QueryResult> rows = db->executeQuery("SELECT * FROM preferiti");
+        QVERIFY(rows && rows->isEmpty());
+        QVERIFY(!home()->isFav());
+    }
+
     // The timer closes the open forecast page and keeps its number for the
     // reopening.
     void timerClosesTheOpenPage()
