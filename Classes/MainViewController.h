@@ -17,6 +17,8 @@
 #include "StradeTableViewController.h"
 #include "TrattiTableViewController.h"
 #include "TrattiTableViewControllerDelegate.h"
+#include "UIActionSheet.h"
+#include "UIActionSheetDelegate.h"
 #include "UIActivityIndicatorView.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -60,7 +62,8 @@ class MainViewController : public UIViewController,
                            public SnowViewDelegate,
                            public TrattiTableViewControllerDelegate,
                            public WebcamTableViewControllerDelegate,
-                           public MainTableViewControllerDelegate
+                           public MainTableViewControllerDelegate,
+                           public UIActionSheetDelegate
 {
     Q_OBJECT
 public:
@@ -279,6 +282,19 @@ public:
     void connectionDidFinishLoading(NSURLConnection *connection) override;
     void connectionDidFailWithError(NSURLConnection *connection, const NSError &error) override;
 
+    // --- Options menu and type switches (MainViewController_Options.cpp) --
+    // The localization keys of the options menu's entries between the
+    // favourite entry and the cancel entry, for a location type and the
+    // facts of the report on screen.
+    static QStringList optionKeysForType(int type, bool isNeve, bool isItaly, bool hasWebcam);
+    // The choice in the options menu.
+    void actionSheetClickedButtonAtIndex(UIActionSheet *actionSheet, int buttonIndex) override;
+    // Removes the shown location from the favourites and hides the star.
+    void deleteFromFav();
+    // Opens the sun-and-moon overlay over the screen with the report's
+    // ephemeris.
+    void showSoleLuna();
+
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -315,6 +331,8 @@ public slots:
     // The clock button's action: switches between hourly and three-hourly
     // forecasts and reopens the page in view after the reload.
     void impostaOrario();
+    // The header's action: the options menu of the location on screen.
+    void showOptions(QObject *sender);
 
 signals:
     // A load request was accepted; `fromTimer` when the refresh timer asked.
