@@ -214,5 +214,73 @@ Please try again later.</translation>
         <source>W. chill</source>
         <translation>W. chill</translation>
     </message>
+    <message>
+        <source>Aggiungi ai preferiti</source>
+        <translation>Add to favourites</translation>
+    </message>
+    <message>
+        <source>Rimuovi dai preferiti</source>
+        <translation>Remove from favourites</translation>
+    </message>
+    <message>
+        <source>Sole e Luna</source>
+        <translation>Sun and Moon</translation>
+    </message>
+    <message>
+        <source>Previsioni Neve</source>
+        <translation>Snow forecast</translation>
+    </message>
+    <message>
+        <source>Segnalazioni Meteo</source>
+        <translation>Weather reports</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcams</translation>
+    </message>
+    <message>
+        <source>Previsioni complete</source>
+        <translation>Full forecast</translation>
+    </message>
+    <message>
+        <source>Ulteriori informazioni</source>
+        <translation>More information</translation>
+    </message>
+    <message>
+        <source>Indietro</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Aggiorna</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>sole_sorge</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>sole_tramonta</source>
+        <translation>Sunset</translation>
+    </message>
+    <message>
+        <source>luna_leva</source>
+        <translation>Moonrise</translation>
+    </message>
+    <message>
+        <source>luna_cala</source>
+        <translation>Moonset</translation>
+    </message>
+    <message>
+        <source>fase_lunare</source>
+        <translation>Moon phase</translation>
+    </message>
 </context>
 </TS>

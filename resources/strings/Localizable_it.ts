@@ -214,5 +214,73 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>W. chill</source>
         <translation>W. chill</translation>
     </message>
+    <message>
+        <source>Aggiungi ai preferiti</source>
+        <translation>Aggiungi ai preferiti</translation>
+    </message>
+    <message>
+        <source>Rimuovi dai preferiti</source>
+        <translation>Rimuovi dai preferiti</translation>
+    </message>
+    <message>
+        <source>Sole e Luna</source>
+        <translation>Sole e Luna</translation>
+    </message>
+    <message>
+        <source>Previsioni Neve</source>
+        <translation>Previsioni neve</translation>
+    </message>
+    <message>
+        <source>Segnalazioni Meteo</source>
+        <translation>Segnalazioni meteo</translation>
+    </message>
+    <message>
+        <source>Webcam</source>
+        <translation>Webcam</translation>
+    </message>
+    <message>
+        <source>Previsioni complete</source>
+        <translation>Previsioni complete</translation>
+    </message>
+    <message>
+        <source>Ulteriori informazioni</source>
+        <translation>Ulteriori informazioni</translation>
+    </message>
+    <message>
+        <source>Indietro</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>Aggiorna</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>sole_sorge</source>
+        <translation>Alba</translation>
+    </message>
+    <message>
+        <source>sole_tramonta</source>
+        <translation>Tramonto</translation>
+    </message>
+    <message>
+        <source>luna_leva</source>
+        <translation>Sorge</translation>
+    </message>
+    <message>
+        <source>luna_cala</source>
+        <translation>Tramonta</translation>
+    </message>
+    <message>
+        <source>fase_lunare</source>
+        <translation>Fase lunare</translation>
+    </message>
 </context>
 </TS>
