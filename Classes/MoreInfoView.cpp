@@ -28,10 +28,14 @@ MoreInfoView::MoreInfoView(const QRectF &frame)
     const qreal w = frame.width();
     const qreal h = frame.height();
     setBackgroundColor(UIColor::lightGrayColor());
+    // It covers its page, whatever size the page takes later.
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     auto *background
         = new UIImageView(UIImage::imageNamed(QStringLiteral("sfondoPrevisioni")));
     background->setFrame(QRectF(0, 0, w, h));
     background->setContentMode(UIViewContentModeScaleToFill);
+    background->setAutoresizingMask(
+        UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     addSubview(background);
 
     const QString model = UIDevice::currentDevice()->model();
@@ -43,6 +47,7 @@ MoreInfoView::MoreInfoView(const QRectF &frame)
     button->setBackgroundColor(UIColor::colorWithPatternImage(
         UIImage::imageNamed(QStringLiteral("pulsanteDettaglio"))));
     button->setShowsTouchWhenHighlighted(true);
+    button->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     button->addTargetActionForControlEvents(this, "back", UIControlEventTouchUpInside);
     addSubview(button);
 }

@@ -110,8 +110,12 @@ QVariantList PrevisioniViewController::rowsOfPage(int page) const
 
 void PrevisioniViewController::loadView()
 {
-    setView(new UIView(QRectF(0, 0, 320, 410)));
-    view()->setBackgroundColor(UIColor::blackColor());
+    auto *root = new UIView(QRectF(0, 0, 320, 410));
+    // The navigation controller fits the screen between its bar and the
+    // tab bar; the pages follow.
+    root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    root->setBackgroundColor(UIColor::blackColor());
+    setView(root);
     buildPanels();
 }
 
@@ -135,6 +139,17 @@ void PrevisioniViewController::viewWillAppear(bool animated)
     if (UINavigationController *nav = navigationController())
         nav->setNavigationBarHiddenAnimated(false, animated);
     showPage(currentPage());
+}
+
+void PrevisioniViewController::viewDidAppear(bool animated)
+{
+    // The push may end with the frame of the content area as it was before
+    // this screen showed the navigation bar: fit the area the bar leaves.
+    if (UIView *area = view()->superview()) {
+        if (view()->frame() != area->bounds())
+            view()->setFrame(area->bounds());
+    }
+    PanelsViewController::viewDidAppear(animated);
 }
 
 void PrevisioniViewController::viewWillDisappear(bool animated)

@@ -282,5 +282,49 @@ Please try again later.</translation>
         <source>fase_lunare</source>
         <translation>Moon phase</translation>
     </message>
+    <message>
+        <source>temperatura</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>windchill</source>
+        <translation>Wind chill</translation>
+    </message>
+    <message>
+        <source>indicecalore</source>
+        <translation>Heat index</translation>
+    </message>
+    <message>
+        <source>wind</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>precipitazioni</source>
+        <translation>Precipitation</translation>
+    </message>
+    <message>
+        <source>umidita</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>pressione</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>visibilita</source>
+        <translation>Visibility</translation>
+    </message>
+    <message>
+        <source>quotazero</source>
+        <translation>Freezing level</translation>
+    </message>
+    <message>
+        <source>quotaneve</source>
+        <translation>Snow level</translation>
+    </message>
+    <message>
+        <source>indiceuv</source>
+        <translation>UV index</translation>
+    </message>
 </context>
 </TS>

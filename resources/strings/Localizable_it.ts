@@ -282,5 +282,49 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>fase_lunare</source>
         <translation>Fase lunare</translation>
     </message>
+    <message>
+        <source>temperatura</source>
+        <translation>Temperatura</translation>
+    </message>
+    <message>
+        <source>windchill</source>
+        <translation>Wind chill</translation>
+    </message>
+    <message>
+        <source>indicecalore</source>
+        <translation>Indice di calore</translation>
+    </message>
+    <message>
+        <source>wind</source>
+        <translation>Vento</translation>
+    </message>
+    <message>
+        <source>precipitazioni</source>
+        <translation>Precipitazioni</translation>
+    </message>
+    <message>
+        <source>umidita</source>
+        <translation>Umidità</translation>
+    </message>
+    <message>
+        <source>pressione</source>
+        <translation>Pressione</translation>
+    </message>
+    <message>
+        <source>visibilita</source>
+        <translation>Visibilità</translation>
+    </message>
+    <message>
+        <source>quotazero</source>
+        <translation>Quota zero</translation>
+    </message>
+    <message>
+        <source>quotaneve</source>
+        <translation>Quota neve</translation>
+    </message>
+    <message>
+        <source>indiceuv</source>
+        <translation>Indice UV</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 
 #include "MainTableViewController.h"
 #include "MoreInfoView.h"
+#include "UIBarButtonItem.h"
 #include "PanelView.h"
 #include "PlatformLocale.h"
 #include "PrevisioniCell.h"
@@ -249,6 +250,117 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->currentPage(), 2);
         QVERIFY(again->isDisplayingPageForIndex(2));
+    }
+
+    // The clock button of an hourly city: a swipe is remembered, the toggle
+    // reloads the hourly report and reopens the pages at that page.
+    void clockReopensSwipedPage()
+    {
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        PrevisioniViewController *pages = openPages(h, 0);
+        QVERIFY(pages);
+        pages->scrollView()->setContentOffset(QPointF(340, 0));
+        pages->scrollViewDidEndDecelerating(pages->scrollView());
+        QCOMPARE(h.home()->previsioniPage(), 1);
+        // A move made with the page control is not remembered.
+        pages->pageControl()->setCurrentPage(0);
+        pages->scrollAndCheck();
+        VirtualTime::advance(1);
+        QCOMPARE(h.home()->previsioniPage(), 1);
+
+        const QPointer<PrevisioniViewController> before = pages;
+        h.home()->impostaOrario();
+        QVERIFY(h.waitForLoad());
+        VirtualTime::runDue();
+        QCOMPARE(h.home()->Previsione(), 1);
+        QVERIFY(!h.home()->updateOrario());
+        auto *again = qobject_cast<PrevisioniViewController *>(
+            h.home()->navigationController()->topViewController());
+        QVERIFY(again);
+        // The three-hourly screen was closed and let go.
+        QVERIFY(before.isNull());
+        QCOMPARE(again->currentPage(), 1);
+        QCOMPARE(again->navigationItem()->rightBarButtonItem(), h.home()->orario());
+    }
+
+    // From page 7 on an hourly city shows no clock button and the full
+    // weekday; a beach keeps the full pattern and its right item.
+    void weekTitles_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("city day 6") << 0 << 6 << true << "EEE. d MMMM";
+        QTest::newRow("city day 7") << 0 << 7 << false << "EEEE d MMMM";
+        QTest::newRow("beach day 2") << 1 << 2 << false << "EEEE d MMMM";
+    }
+
+    void weekTitles()
+    {
+        QFETCH(int, type);
+        QFETCH(int, page);
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, type));
+        QVariantMap record = h.home()->localita();
+        record.insert(QStringLiteral("source"), QStringLiteral("1"));
+        h.home()->setLocalita(record);
+        QVariantList days;
+        for (int i = 0; i < 9; ++i)
+            days << QVariant(QVariantList());
+        auto *pages = new PrevisioniViewController;
+        pages->setPrevisioniArray(days);
+        pages->setCurrentPage(page - 1);
+        h.home()->setPrevisioniPage(page - 1);
+        h.home()->navigationController()->pushViewControllerAnimated(pages, false);
+        VirtualTime::runDue();
+        if (!h.home()->orario())
+            h.home()->setOrario(new UIBarButtonItem(QStringLiteral("clock"),
+                UIBarButtonItemStyleBordered, nullptr, QByteArrayView(), h.home()));
+        auto *mark = new UIBarButtonItem(QStringLiteral("x"), UIBarButtonItemStylePlain, nullptr,
+            QByteArrayView(), pages);
+        pages->navigationItem()->setRightBarButtonItem(type == 0 ? h.home()->orario() : mark);
+        // A swipe to the page.
+        pages->scrollView()->setContentOffset(QPointF(page * 340, 0));
+        QCOMPARE(pages->currentPage(), page);
+        QFETCH(bool, clock);
+        UIBarButtonItem *right = pages->navigationItem()->rightBarButtonItem();
+        if (type == 0)
+            QCOMPARE(right != nullptr, clock);
+        else
+            QCOMPARE(right, mark);
+        QFETCH(QString, pattern);
+        const QString title
+            = qobject_cast<UILabel *>(pages->navigationItem()->titleView())->text();
+        // "Sab. 16 Gennaio" against "Sabato 16 Gennaio".
+        const bool abbreviated = pattern.startsWith(QLatin1String("EEE."));
+        QCOMPARE(title.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('.')), abbreviated);
+        QCOMPARE(title, PanelsViewController::titleForPage(page, abbreviated));
+        QVERIFY(title.at(0).isUpper());
+    }
+
+    // The detail of a row in the real window, for a person to look at.
+    void detailPicture()
+    {
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        PrevisioniViewController *pages = openPages(h, 0);
+        QVERIFY(pages);
+        pages->panelViewDidSelectRowAtIndexPath(pages->panelViewAtPage(0), PanelIndexPath(1, 0, 0));
+        VirtualTime::advance(1);
+        QCOMPARE(pages->showMoreInfo().value(0), 1);
+        // The page ends above the tab bar, inside the screen's area.
+        const QRectF area = pages->view()->bounds();
+        QVERIFY(pages->panelViewAtPage(0)->frame().bottom() <= area.height());
+        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+        if (!out.isEmpty()) {
+            QVERIFY(QDir().mkpath(out));
+            QVERIFY(h.window()->grabPng(out + QStringLiteral("/forecast_detail.png"), 2));
+        }
     }
 
     void detailTitle_data()
