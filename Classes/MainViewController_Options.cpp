@@ -79,16 +79,18 @@ void MainViewController::showOptions(QObject *sender)
 
     auto *sheet = new UIActionSheet(QString(), this);
     sheet->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
-    sheet->addButtonWithTitle(NSLocalizedString(
-        m_isFav ? QStringLiteral("Rimuovi dai preferiti") : QStringLiteral("Aggiungi ai preferiti")));
+    sheet->addButtonWithTitle(NSLocalizedString(m_isFav ? QStringLiteral("Rimuovi dai preferiti")
+                                                        : QStringLiteral("Aggiungi ai preferiti")));
     for (const QString &key : optionKeysForType(m_currentType, m_isNeve, m_isItaly, m_hasWebcam))
         sheet->addButtonWithTitle(NSLocalizedString(key));
-    sheet->setCancelButtonIndex(sheet->addButtonWithTitle(NSLocalizedString(QStringLiteral("Annulla"))));
+    sheet->setCancelButtonIndex(
+        sheet->addButtonWithTitle(NSLocalizedString(QStringLiteral("Annulla"))));
     UIView *screen = view();
     sheet->showInView(screen && screen->window() ? screen->window() : screen);
 }
 
-void MainViewController::actionSheetClickedButtonAtIndex(UIActionSheet *actionSheet, int buttonIndex)
+void MainViewController::actionSheetClickedButtonAtIndex(
+    UIActionSheet *actionSheet, int buttonIndex)
 {
     if (!actionSheet || buttonIndex == actionSheet->cancelButtonIndex() || buttonIndex < 0
         || buttonIndex >= actionSheet->numberOfButtons())
@@ -167,8 +169,8 @@ void MainViewController::showSoleLuna()
     UIView *screen = view();
     if (!screen)
         return;
-    auto *overlay = new SunMoonInfoView(
-        QRectF(0, 0, screen->bounds().width(), screen->bounds().height()));
+    auto *overlay
+        = new SunMoonInfoView(QRectF(0, 0, screen->bounds().width(), screen->bounds().height()));
     overlay->setHidden(true);
     overlay->createRowsWithData(soleLunaData());
     screen->addSubview(overlay);

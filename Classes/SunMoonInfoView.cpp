@@ -50,9 +50,8 @@ SunMoonInfoView::~SunMoonInfoView() = default;
 
 qreal SunMoonInfoView::backButtonHeightForModel(const QString &model)
 {
-    return model.contains(QLatin1String("iPhone3")) || model.contains(QLatin1String("iPod4"))
-        ? 29
-        : 28;
+    return model.contains(QLatin1String("iPhone3")) || model.contains(QLatin1String("iPod4")) ? 29
+                                                                                              : 28;
 }
 
 void SunMoonInfoView::createRowsWithData(const QVariantMap &data)

@@ -100,33 +100,34 @@ private slots:
         QTest::addColumn<bool>("webcam");
         QTest::addColumn<QStringList>("keys");
         const QString sun = QStringLiteral("Sole e Luna"), snow = QStringLiteral("Previsioni Neve"),
-                      reports = QStringLiteral("Segnalazioni Meteo"), cams = QStringLiteral("Webcam"),
-                      full = QStringLiteral("Previsioni complete");
-        QTest::newRow("city in Italy, snow, webcams") << 0 << true << true << true
-                                                      << QStringList { sun, snow, reports, cams };
-        QTest::newRow("city abroad, nothing") << 0 << false << false << false << QStringList { sun };
-        QTest::newRow("unknown type as a city") << 42 << false << true << false
-                                                << QStringList { sun, reports };
+                      reports = QStringLiteral("Segnalazioni Meteo"),
+                      cams = QStringLiteral("Webcam"), full = QStringLiteral("Previsioni complete");
+        QTest::newRow("city in Italy, snow, webcams")
+            << 0 << true << true << true << QStringList { sun, snow, reports, cams };
+        QTest::newRow("city abroad, nothing")
+            << 0 << false << false << false << QStringList { sun };
+        QTest::newRow("unknown type as a city")
+            << 42 << false << true << false << QStringList { sun, reports };
         QTest::newRow("beach") << 1 << true << true << true << QStringList { full };
         QTest::newRow("sea sector") << 2 << true << true << true << QStringList {};
         QTest::newRow("surf spot") << 3 << false << true << false
                                    << QStringList { QStringLiteral("Ulteriori informazioni") };
-        QTest::newRow("ski resort, no snow entry") << 4 << true << true << true
-                                                   << QStringList { full, reports, cams };
+        QTest::newRow("ski resort, no snow entry")
+            << 4 << true << true << true << QStringList { full, reports, cams };
         QTest::newRow("road") << 5 << true << true << true << QStringList {};
-        QTest::newRow("road section") << 6 << false << false << false
-                                      << QStringList { QStringLiteral("Indietro") };
-        QTest::newRow("toll booth") << 7 << true << true << true
-                                    << QStringList { QStringLiteral("Indietro") };
-        QTest::newRow("webcams, no webcam entry") << 8 << true << true << true
-                                                  << QStringList { full, snow, reports };
+        QTest::newRow("road section")
+            << 6 << false << false << false << QStringList { QStringLiteral("Indietro") };
+        QTest::newRow("toll booth")
+            << 7 << true << true << true << QStringList { QStringLiteral("Indietro") };
+        QTest::newRow("webcams, no webcam entry")
+            << 8 << true << true << true << QStringList { full, snow, reports };
         QTest::newRow("user reports, no reports entry")
             << 9 << true << true << true
             << QStringList { QStringLiteral("Aggiorna"), QStringLiteral("SegnalaMeteo"), full, snow,
                    cams };
-        QTest::newRow("user reports abroad") << 9 << false << false << false
-                                             << QStringList { QStringLiteral("Aggiorna"),
-                                                    QStringLiteral("SegnalaMeteo"), full };
+        QTest::newRow("user reports abroad")
+            << 9 << false << false << false
+            << QStringList { QStringLiteral("Aggiorna"), QStringLiteral("SegnalaMeteo"), full };
     }
 
     void entriesByType()
@@ -157,9 +158,9 @@ private slots:
             << QByteArray("nid=\"CH\" capoluogo=\"0\" isNeve=\"0\" hasWebcam=\"0\"")
             << QStringList { QStringLiteral("Aggiungi ai preferiti"), QStringLiteral("Sole e Luna"),
                    QStringLiteral("Annulla") };
-        QTest::newRow("sea sector") << 2 << QByteArray() << QByteArray()
-                                    << QStringList { QStringLiteral("Aggiungi ai preferiti"),
-                                           QStringLiteral("Annulla") };
+        QTest::newRow("sea sector")
+            << 2 << QByteArray() << QByteArray()
+            << QStringList { QStringLiteral("Aggiungi ai preferiti"), QStringLiteral("Annulla") };
         QTest::newRow("road") << 5 << QByteArray() << QByteArray()
                               << QStringList { QStringLiteral("Aggiungi ai preferiti"),
                                      QStringLiteral("Annulla") };
@@ -175,7 +176,8 @@ private slots:
             NSBundle::setLanguage(lang);
             HomeHarness h(kStart);
             if (!from.isEmpty())
-                h.answers.insert(QStringLiteral("77_%1").arg(type), xml(reportWith(type, from, to)));
+                h.answers.insert(
+                    QStringLiteral("77_%1").arg(type), xml(reportWith(type, from, to)));
             QVERIFY(h.launch());
             QVERIFY(h.show(77, type));
             h.home()->showFumetto();
@@ -473,12 +475,14 @@ private slots:
         QVERIFY(QDir().mkpath(out));
         HomeHarness h(kStart);
         QVERIFY(h.launch());
-        NSUserDefaults::standardUserDefaults()->setBoolForKey(true, QStringLiteral("fumettoVisto_0"));
+        NSUserDefaults::standardUserDefaults()->setBoolForKey(
+            true, QStringLiteral("fumettoVisto_0"));
         QVERIFY(h.show(1234, 0));
         VirtualTime::advance(1);
         QVERIFY(openOptions(h));
         QVERIFY(h.window()->grabPng(QDir(out).filePath(QStringLiteral("options_menu.png")), 2));
-        sheet()->tapButtonAtIndex(titles(sheet()).indexOf(NSLocalizedString(QStringLiteral("Sole e Luna"))));
+        sheet()->tapButtonAtIndex(
+            titles(sheet()).indexOf(NSLocalizedString(QStringLiteral("Sole e Luna"))));
         VirtualTime::advance(1);
         QVERIFY(h.window()->grabPng(QDir(out).filePath(QStringLiteral("options_sunmoon.png")), 2));
         for (SunMoonInfoView *overlay : overlays<SunMoonInfoView>(h.home()->view()))
