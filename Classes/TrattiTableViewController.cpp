@@ -1,17 +1,37 @@
 #include "TrattiTableViewController.h"
 
 #include "DayButton.h"
+#include "MainViewController.h"
+#include "NSLocalizedString.h"
+#include "NumberFormat.h"
+#include "RoadListHeader.h"
+#include "TavreloAppDelegate.h"
 #include "TrattiTableViewControllerDelegate.h"
 #include "UIButton.h"
+#include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UILabel.h"
+#include "UITableView.h"
 #include "UIView.h"
 
-#include <QRegularExpression>
+namespace {
+const QString kCellIdentifier = QStringLiteral("Cell");
+}
 
 TrattiTableViewController::TrattiTableViewController(QObject *parent)
     : UIViewController(parent)
 { }
+
+TrattiTableViewController::~TrattiTableViewController()
+{
+    // The list may outlive the panel for a moment (a view still in a tree is
+    // released later): it must not call back into a half-destroyed object.
+    if (m_tableview) {
+        m_tableview->setDataSource(nullptr);
+        m_tableview->setDelegate(nullptr);
+    }
+}
 
 void TrattiTableViewController::setGiorni(const QVariantList &days)
 {
@@ -33,17 +53,87 @@ void TrattiTableViewController::appendGiorno(const QVariantMap &day)
 
 void TrattiTableViewController::loadView()
 {
-    auto *area = new UIView(QRectF(0, 60, 320, 303));
+    auto *area = new UIView(kFrame);
     area->setBackgroundColor(UIColor::clearColor());
+    auto *table = new UITableView(kListFrame, UITableViewStylePlain);
+    table->setBackgroundColor(UIColor::clearColor());
+    table->setSeparatorColor(UIColor::colorWithRedGreenBlueAlpha(
+        RoadListHeader::red(), RoadListHeader::green(), RoadListHeader::blue(), 1.0));
+    area->addSubview(table);
+    setTableview(table);
     setView(area);
+}
+
+UITableView *TrattiTableViewController::tableview()
+{
+    view();
+    return m_tableview.data();
+}
+
+void TrattiTableViewController::setTableview(UITableView *table)
+{
+    if (m_tableview && m_tableview != table) {
+        m_tableview->setDataSource(nullptr);
+        m_tableview->setDelegate(nullptr);
+    }
+    m_tableview = table;
+    if (table) {
+        table->setDataSource(this);
+        table->setDelegate(this);
+    }
+}
+
+int TrattiTableViewController::numberOfSectionsInTableView(UITableView *)
+{
+    return 1;
+}
+
+int TrattiTableViewController::tableViewNumberOfRowsInSection(UITableView *, int)
+{
+    return int(m_tableData.size());
+}
+
+qreal TrattiTableViewController::tableViewHeightForHeaderInSection(UITableView *, int)
+{
+    return RoadListHeader::kHeight;
+}
+
+UIView *TrattiTableViewController::tableViewViewForHeaderInSection(UITableView *, int)
+{
+    return RoadListHeader::make(NSLocalizedString(QStringLiteral("Caselli di questo tratto")));
+}
+
+UITableViewCell *TrattiTableViewController::tableViewCellForRowAtIndexPath(
+    UITableView *tableView, const NSIndexPath &indexPath)
+{
+    UITableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell) {
+        cell = new UITableViewCell(UITableViewCellStyleDefault, kCellIdentifier);
+        cell->setSelectionStyle(UITableViewCellSelectionStyleGray);
+        cell->textLabel()->setFont(UIFont::boldSystemFontOfSize(14));
+        cell->textLabel()->setHighlightedTextColor(UIColor::blackColor());
+    }
+    cell->textLabel()->setText(
+        m_tableData.value(indexPath.row()).toMap().value(QStringLiteral("nome")).toString());
+    cell->textLabel()->setTextColor(UIColor::whiteColor());
+    return cell;
+}
+
+void TrattiTableViewController::tableViewDidSelectRowAtIndexPath(
+    UITableView *, const NSIndexPath &indexPath)
+{
+    const QVariantMap row = m_tableData.value(indexPath.row()).toMap();
+    // A booth without an id opens id 0, which the Home screen takes for no
+    // location.
+    const int lid = NumberFormat::integerValue(row.value(QStringLiteral("cid")).toString());
+    if (TavreloAppDelegate *app = TavreloAppDelegate::shared())
+        app->loadLocationWithLidAndType(lid, kBoothType);
 }
 
 void TrattiTableViewController::createButtons()
 {
     if (!m_hasGiorni || m_giorni.isEmpty())
         return;
-    // A symbol code is the service's text; only plain names reach the bundle.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
     UIView *area = view();
     const NSDate now = NSDate::date();
     const qreal y = area->bounds().height() - 85;
@@ -53,9 +143,11 @@ void TrattiTableViewController::createButtons()
             QRectF(18 + 60 * i, y, 44, 70), i, title, 3, this, "dayButtonPressed:");
         const QString code = m_giorni.at(i).toMap().value(QStringLiteral("simbolo")).toString();
         auto *symbol = new UIImageView(QRectF(9, 45, 25, 25));
-        if (plainName.match(code).hasMatch())
-            symbol->setImage(UIImage::imageNamed(QStringLiteral("w") + code));
+        // The code is the service's text: only a plain name reaches the bundle.
+        symbol->setImage(MainViewController::reportImageNamed(QStringLiteral("w") + code));
         button->addSubview(symbol);
+        // The title's lines were set after the title: lay it out again.
+        button->setNeedsLayout();
         area->addSubview(button);
         m_dayButtons.append(button);
     }

@@ -47,6 +47,14 @@ Please try again later.</translation>
  Report the weather yourself!</translation>
     </message>
     <message>
+        <source>Tratti della</source>
+        <translation>Sections of the</translation>
+    </message>
+    <message>
+        <source>Caselli di questo tratto</source>
+        <translation>Toll booths of this section</translation>
+    </message>
+    <message>
         <source>Segnalazioni realtime per la giornata di oggi</source>
         <translation>Real-time reports for today</translation>
     </message>

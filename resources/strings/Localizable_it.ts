@@ -47,6 +47,14 @@ Ti invitiamo a riprovare più tardi.</translation>
  Segnala tu il tempo!</translation>
     </message>
     <message>
+        <source>Tratti della</source>
+        <translation>Tratti della</translation>
+    </message>
+    <message>
+        <source>Caselli di questo tratto</source>
+        <translation>Caselli di questo tratto</translation>
+    </message>
+    <message>
         <source>Segnalazioni realtime per la giornata di oggi</source>
         <translation>Segnalazioni realtime per la giornata di oggi</translation>
     </message>
