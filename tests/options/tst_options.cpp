@@ -203,7 +203,8 @@ private slots:
     {
         HomeHarness h(kStart);
         QVERIFY(h.launch());
-        h.home()->setLocalita(QVariantMap());
+        // The state a load starts from.
+        h.home()->resetCentralView();
         QVERIFY(!openOptions(h));
     }
 
