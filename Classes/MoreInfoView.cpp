@@ -30,8 +30,7 @@ MoreInfoView::MoreInfoView(const QRectF &frame)
     setBackgroundColor(UIColor::lightGrayColor());
     // It covers its page, whatever size the page takes later.
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    auto *background
-        = new UIImageView(UIImage::imageNamed(QStringLiteral("sfondoPrevisioni")));
+    auto *background = new UIImageView(UIImage::imageNamed(QStringLiteral("sfondoPrevisioni")));
     background->setFrame(QRectF(0, 0, w, h));
     background->setContentMode(UIViewContentModeScaleToFill);
     background->setAutoresizingMask(
@@ -44,8 +43,8 @@ MoreInfoView::MoreInfoView(const QRectF &frame)
     UIButton *button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(QRectF(90, h - 43, 121, taller ? 29 : 28));
     button->setTitleForState(NSLocalizedString(QStringLiteral("Indietro")), UIControlStateNormal);
-    button->setBackgroundColor(UIColor::colorWithPatternImage(
-        UIImage::imageNamed(QStringLiteral("pulsanteDettaglio"))));
+    button->setBackgroundColor(
+        UIColor::colorWithPatternImage(UIImage::imageNamed(QStringLiteral("pulsanteDettaglio"))));
     button->setShowsTouchWhenHighlighted(true);
     button->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     button->addTargetActionForControlEvents(this, "back", UIControlEventTouchUpInside);
@@ -141,9 +140,9 @@ void MoreInfoView::createRowsWithData(const QVariantMap &row)
     icon->setFrame(QRectF(QPointF(12, 6), clock.size()));
     addSubview(icon);
 
-    const QStringList keys = shownKeys(row, app ? app->currentType() : 0,
-        app ? app->temperatura() : 1, app ? app->velocitaVento() : 1,
-        app ? app->velocitaVentoMare() : 1);
+    const QStringList keys
+        = shownKeys(row, app ? app->currentType() : 0, app ? app->temperatura() : 1,
+            app ? app->velocitaVento() : 1, app ? app->velocitaVentoMare() : 1);
     for (int n = 0; n < keys.size(); ++n) {
         const QString &key = keys[n];
         QString captionKey = key;
@@ -171,7 +170,8 @@ void MoreInfoView::back()
     TavreloAppDelegate *app = TavreloAppDelegate::shared();
     MainViewController *home = app ? app->mainVC() : nullptr;
     UINavigationController *nav = home ? home->navigationController() : nullptr;
-    const QList<UIViewController *> stack = nav ? nav->viewControllers() : QList<UIViewController *>();
+    const QList<UIViewController *> stack
+        = nav ? nav->viewControllers() : QList<UIViewController *>();
     if (auto *pages = qobject_cast<PrevisioniViewController *>(stack.value(1)))
         pages->setMoreInfoNull();
     UIView *page = superview();

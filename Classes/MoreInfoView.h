@@ -16,12 +16,12 @@ public:
 
     // The title of a row: "Ore 15 - Sereno" in Italian, "3 pm - Clear"
     // otherwise.
-    static QString titleForRow(const QVariantMap &row, const QVariantMap &simboli,
-        const QVariantMap &flags, bool italian);
+    static QString titleForRow(
+        const QVariantMap &row, const QVariantMap &simboli, const QVariantMap &flags, bool italian);
     // The keys of a row shown as lines, in the row's key order, for a
     // location type and the unit settings.
-    static QStringList shownKeys(
-        const QVariantMap &row, int type, int temperatura, int velocitaVento, int velocitaVentoMare);
+    static QStringList shownKeys(const QVariantMap &row, int type, int temperatura,
+        int velocitaVento, int velocitaVentoMare);
     // The text of a line's value.
     static QString valueForKey(const QVariantMap &row, const QString &key, bool italian);
 

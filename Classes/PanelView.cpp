@@ -13,8 +13,8 @@ PanelView::PanelView(const QRectF &frame)
     : UIView(frame)
 {
     setBackgroundColor(UIColor::whiteColor());
-    auto *table = new UITableView(QRectF(0, 0, frame.width(), frame.height()),
-        UITableViewStylePlain);
+    auto *table
+        = new UITableView(QRectF(0, 0, frame.width(), frame.height()), UITableViewStylePlain);
     table->setSeparatorColor(UIColor::clearColor());
     table->setDelegate(this);
     table->setDataSource(this);
@@ -54,8 +54,7 @@ PanelViewDelegate *PanelView::answering(PanelViewDelegate::Operation operation) 
 int PanelView::tableViewNumberOfRowsInSection(UITableView *, int section)
 {
     PanelViewDelegate *delegate = answering(PanelViewDelegate::NumberOfRows);
-    return delegate ? delegate->panelViewNumberOfRowsInPageSection(this, m_pageNumber, section)
-                    : 0;
+    return delegate ? delegate->panelViewNumberOfRowsInPageSection(this, m_pageNumber, section) : 0;
 }
 
 UITableViewCell *PanelView::tableViewCellForRowAtIndexPath(
@@ -63,7 +62,7 @@ UITableViewCell *PanelView::tableViewCellForRowAtIndexPath(
 {
     PanelViewDelegate *delegate = answering(PanelViewDelegate::CellForRow);
     return delegate ? delegate->panelViewCellForRowAtIndexPath(
-                          this, panelIndexPathForPageIndexPath(m_pageNumber, indexPath))
+               this, panelIndexPathForPageIndexPath(m_pageNumber, indexPath))
                     : nullptr;
 }
 
@@ -84,7 +83,7 @@ qreal PanelView::tableViewHeightForRowAtIndexPath(UITableView *, const NSIndexPa
 {
     PanelViewDelegate *delegate = answering(PanelViewDelegate::HeightForRow);
     return delegate ? delegate->panelViewHeightForRowAtIndexPath(
-                          this, panelIndexPathForPageIndexPath(m_pageNumber, indexPath))
+               this, panelIndexPathForPageIndexPath(m_pageNumber, indexPath))
                     : 0;
 }
 

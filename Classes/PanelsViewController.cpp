@@ -51,8 +51,8 @@ PanelsViewController::~PanelsViewController()
 void PanelsViewController::clearPanels()
 {
     if (m_pageControl)
-        m_pageControl->removeTargetActionForControlEvents(this, "scrollAndCheck",
-            UIControlEventValueChanged);
+        m_pageControl->removeTargetActionForControlEvents(
+            this, "scrollAndCheck", UIControlEventValueChanged);
     qDeleteAll(m_recycledPages);
     m_recycledPages.clear();
     m_visiblePages.clear();
@@ -332,7 +332,8 @@ UITableViewCell *PanelsViewController::panelViewCellForRowAtIndexPath(
 {
     UITableView *table = view ? view->tableView() : nullptr;
     if (table) {
-        if (UITableViewCell *cell = table->dequeueReusableCellWithIdentifier(kDefaultCellIdentifier))
+        if (UITableViewCell *cell
+            = table->dequeueReusableCellWithIdentifier(kDefaultCellIdentifier))
             return cell;
     }
     return new UITableViewCell(UITableViewCellStyleDefault, kDefaultCellIdentifier);

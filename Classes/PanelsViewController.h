@@ -2,9 +2,9 @@
 
 #include "PanelIndexPath.h"
 #include "PanelViewDelegate.h"
-#include "UIScrollViewDelegate.h"
 #include "UIPageControl.h"
 #include "UIScrollView.h"
+#include "UIScrollViewDelegate.h"
 #include "UIViewController.h"
 
 #include <QRectF>
@@ -78,8 +78,10 @@ public:
     UIView *panelViewViewForHeaderInSection(PanelView *view, int section) override;
     UITableViewCell *panelViewCellForRowAtIndexPath(
         PanelView *view, const PanelIndexPath &indexPath) override;
-    void panelViewDidSelectRowAtIndexPath(PanelView *view, const PanelIndexPath &indexPath) override;
-    qreal panelViewHeightForRowAtIndexPath(PanelView *view, const PanelIndexPath &indexPath) override;
+    void panelViewDidSelectRowAtIndexPath(
+        PanelView *view, const PanelIndexPath &indexPath) override;
+    qreal panelViewHeightForRowAtIndexPath(
+        PanelView *view, const PanelIndexPath &indexPath) override;
     qreal panelViewHeightForHeaderInSectionPage(PanelView *view, int section, int page) override;
 
     void scrollViewDidScroll(UIScrollView *scrollView) override;

@@ -305,8 +305,7 @@ void PrevisioniViewController::fillCell(
         cell->firstIcon()->setImage(MainViewController::reportImageNamed(text(data, "sea_ico")));
         cell->firstIcon()->setFrame(QRectF(32, 10.5, 28, 12));
         cell->firstValue()->setText(text(data, "altezza_onda"));
-        cell->secondValue()->setText(
-            group == Sea ? temperature(data) : text(data, "periodo_onda"));
+        cell->secondValue()->setText(group == Sea ? temperature(data) : text(data, "periodo_onda"));
         cell->secondValue()->setFrame(QRectF(110, 0, 40, 33));
         cell->secondValue()->setTextAlignment(UITextAlignmentCenter);
         cell->thirdValue()->setText(seaWind == 2
@@ -315,8 +314,8 @@ void PrevisioniViewController::fillCell(
         cell->thirdValue()->setFrame(QRectF(150, 0, 70, 33));
         {
             const QRectF arrow = cell->secondIcon()->frame();
-            cell->secondIcon()->setFrame(QRectF(225 - arrow.width() / 2,
-                16 - arrow.height() / 2, arrow.width(), arrow.height()));
+            cell->secondIcon()->setFrame(QRectF(
+                225 - arrow.width() / 2, 16 - arrow.height() / 2, arrow.width(), arrow.height()));
         }
         setWindArrow(cell->secondIcon(), data);
         cell->impostaImgThirdIcon(weatherSymbol(data));

@@ -45,7 +45,8 @@ public:
     UIView *panelViewViewForHeaderInSection(PanelView *view, int section) override;
     UITableViewCell *panelViewCellForRowAtIndexPath(
         PanelView *view, const PanelIndexPath &indexPath) override;
-    void panelViewDidSelectRowAtIndexPath(PanelView *view, const PanelIndexPath &indexPath) override;
+    void panelViewDidSelectRowAtIndexPath(
+        PanelView *view, const PanelIndexPath &indexPath) override;
 
     void scrollViewDidEndDecelerating(UIScrollView *scrollView) override;
 

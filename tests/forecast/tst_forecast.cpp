@@ -6,11 +6,11 @@
 
 #include "MainTableViewController.h"
 #include "MoreInfoView.h"
-#include "UIBarButtonItem.h"
 #include "PanelView.h"
 #include "PlatformLocale.h"
 #include "PrevisioniCell.h"
 #include "PrevisioniViewController.h"
+#include "UIBarButtonItem.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
@@ -132,13 +132,27 @@ private slots:
         QTest::addColumn<QString>("third");
         QTest::addColumn<bool>("arrow");
 
-        QTest::newRow("city km/h") << 0 << 1 << 1 << 1 << "12 " << "1 mm" << "10 " << true;
-        QTest::newRow("city knots") << 0 << 1 << 2 << 1 << "12 " << "1 mm" << "5 " << true;
-        QTest::newRow("city fahrenheit") << 0 << 2 << 1 << 1 << "54 " << "1 mm" << "10 " << true;
-        QTest::newRow("beach knots") << 1 << 1 << 1 << 2 << "0.5 m" << "12 " << "5 " << true;
-        QTest::newRow("beach km/h") << 1 << 1 << 1 << 1 << "0.5 m" << "12 " << "9 " << true;
-        QTest::newRow("surf") << 3 << 1 << 1 << 1 << "0.5 m" << "8 s" << "9 " << true;
-        QTest::newRow("ski") << 4 << 1 << 1 << 1 << "12 " << "1 mm" << "2100" << false;
+        QTest::newRow("city km/h") << 0 << 1 << 1 << 1 << "12 "
+                                   << "1 mm"
+                                   << "10 " << true;
+        QTest::newRow("city knots") << 0 << 1 << 2 << 1 << "12 "
+                                    << "1 mm"
+                                    << "5 " << true;
+        QTest::newRow("city fahrenheit") << 0 << 2 << 1 << 1 << "54 "
+                                         << "1 mm"
+                                         << "10 " << true;
+        QTest::newRow("beach knots") << 1 << 1 << 1 << 2 << "0.5 m"
+                                     << "12 "
+                                     << "5 " << true;
+        QTest::newRow("beach km/h") << 1 << 1 << 1 << 1 << "0.5 m"
+                                    << "12 "
+                                    << "9 " << true;
+        QTest::newRow("surf") << 3 << 1 << 1 << 1 << "0.5 m"
+                              << "8 s"
+                              << "9 " << true;
+        QTest::newRow("ski") << 4 << 1 << 1 << 1 << "12 "
+                             << "1 mm"
+                             << "2100" << false;
     }
 
     // The columns of a row follow the type group and the unit settings.
@@ -159,8 +173,8 @@ private slots:
             { QStringLiteral("temperatura"), QStringLiteral("12 C") },
             { QStringLiteral("temperaturaF"), QStringLiteral("54 F") },
             { QStringLiteral("precipitazioni"), QStringLiteral("1 mm") },
-            { QStringLiteral("wind"), sea == 2 && type != 0 ? QStringLiteral("5 nodi")
-                                                            : QStringLiteral("10 km/h") },
+            { QStringLiteral("wind"),
+                sea == 2 && type != 0 ? QStringLiteral("5 nodi") : QStringLiteral("10 km/h") },
             { QStringLiteral("windKN"), QStringLiteral("5 nodi") },
             { QStringLiteral("windKM"), QStringLiteral("9 km/h") },
             { QStringLiteral("wind_ico"), QStringLiteral("vento_debole") },
@@ -218,7 +232,8 @@ private slots:
         pages->showPage(1);
         one = pages->panelViewAtPage(1);
         QVERIFY(one);
-        MoreInfoView *detail = one->findChild<MoreInfoView *>(QString(), Qt::FindDirectChildrenOnly);
+        MoreInfoView *detail
+            = one->findChild<MoreInfoView *>(QString(), Qt::FindDirectChildrenOnly);
         if (!detail) {
             for (UIView *child : one->subviews())
                 detail = detail ? detail : qobject_cast<MoreInfoView *>(child);
@@ -320,8 +335,8 @@ private slots:
         if (!h.home()->orario())
             h.home()->setOrario(new UIBarButtonItem(QStringLiteral("clock"),
                 UIBarButtonItemStyleBordered, nullptr, QByteArrayView(), h.home()));
-        auto *mark = new UIBarButtonItem(QStringLiteral("x"), UIBarButtonItemStylePlain, nullptr,
-            QByteArrayView(), pages);
+        auto *mark = new UIBarButtonItem(
+            QStringLiteral("x"), UIBarButtonItemStylePlain, nullptr, QByteArrayView(), pages);
         pages->navigationItem()->setRightBarButtonItem(type == 0 ? h.home()->orario() : mark);
         // A swipe to the page.
         pages->scrollView()->setContentOffset(QPointF(page * 340, 0));
@@ -333,8 +348,7 @@ private slots:
         else
             QCOMPARE(right, mark);
         QFETCH(QString, pattern);
-        const QString title
-            = qobject_cast<UILabel *>(pages->navigationItem()->titleView())->text();
+        const QString title = qobject_cast<UILabel *>(pages->navigationItem()->titleView())->text();
         // "Sab. 16 Gennaio" against "Sabato 16 Gennaio".
         const bool abbreviated = pattern.startsWith(QLatin1String("EEE."));
         QCOMPARE(title.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('.')), abbreviated);
@@ -370,13 +384,24 @@ private slots:
         QTest::addColumn<QString>("flag");
         QTest::addColumn<bool>("italian");
         QTest::addColumn<QString>("title");
-        QTest::newRow("afternoon") << "15" << "3" << "" << false << "3 pm - Cloudy";
-        QTest::newRow("noon") << "12" << "3" << "" << false << "12 pm - Cloudy";
-        QTest::newRow("morning") << "9" << "3" << "" << false << "9 am - Cloudy";
-        QTest::newRow("italian") << "15" << "3" << "" << true << "Ore 15 - Cloudy";
-        QTest::newRow("night code and flag")
-            << "0" << "103" << "gelo" << false << "0 am - Cloudy Frost";
-        QTest::newRow("code 100 kept") << "6" << "100" << "" << false << "6 am - Fog";
+        QTest::newRow("afternoon") << "15"
+                                   << "3"
+                                   << "" << false << "3 pm - Cloudy";
+        QTest::newRow("noon") << "12"
+                              << "3"
+                              << "" << false << "12 pm - Cloudy";
+        QTest::newRow("morning") << "9"
+                                 << "3"
+                                 << "" << false << "9 am - Cloudy";
+        QTest::newRow("italian") << "15"
+                                 << "3"
+                                 << "" << true << "Ore 15 - Cloudy";
+        QTest::newRow("night code and flag") << "0"
+                                             << "103"
+                                             << "gelo" << false << "0 am - Cloudy Frost";
+        QTest::newRow("code 100 kept") << "6"
+                                       << "100"
+                                       << "" << false << "6 am - Fog";
     }
 
     void detailTitle()
@@ -401,14 +426,13 @@ private slots:
         QTest::addColumn<bool>("italian");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("wind");
-        QTest::newRow("sea knots english") << 1 << 2 << false
-                                           << QStringList { "umidita", "wind" } << "12 knots";
-        QTest::newRow("sea knots italian") << 1 << 2 << true
-                                           << QStringList { "umidita", "wind" } << "12 nodi";
+        QTest::newRow("sea knots english")
+            << 1 << 2 << false << QStringList { "umidita", "wind" } << "12 knots";
+        QTest::newRow("sea knots italian")
+            << 1 << 2 << true << QStringList { "umidita", "wind" } << "12 nodi";
         QTest::newRow("sea km/h") << 1 << 1 << false << QStringList { "umidita", "windKM" }
                                   << "12 knots";
-        QTest::newRow("road no wind") << 6 << 2 << false << QStringList { "umidita" }
-                                      << "12 knots";
+        QTest::newRow("road no wind") << 6 << 2 << false << QStringList { "umidita" } << "12 knots";
     }
 
     // Which keys become lines, and the wind value in English.
