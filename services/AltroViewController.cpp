@@ -1,9 +1,11 @@
 #include "AltroViewController.h"
 
 #include "AnalyticsEvent.h"
+#include "InformazioniViewController.h"
 #include "InterfaceBuilder.h"
 #include "NSLocalizedString.h"
 #include "NuovaSegnalazioneTableViewController.h"
+#include "SettingsViewController.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIImage.h"
@@ -148,6 +150,23 @@ void AltroViewController::Tap(QObject *sender)
         AnalyticsEvent event(
             QStringLiteral("/application/invioSegnalazione"), QStringLiteral("Invio Segnalazione"));
         event.setParameter(6, QStringLiteral("SendReport"));
+        event.send();
+    } else if (tag == Informazioni || tag == Impostazioni) {
+        const bool info = tag == Informazioni;
+        UIViewController *screen = info
+            ? static_cast<UIViewController *>(new InformazioniViewController(
+                  InformazioniViewController::interfaceFileName()))
+            : new SettingsViewController(SettingsViewController::interfaceFileName());
+        screen->setTitle(NSLocalizedString(
+            info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni")));
+        if (nav)
+            nav->pushViewControllerAnimated(screen, true);
+        else
+            delete screen;
+        const QString section = info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni");
+        AnalyticsEvent event(QStringLiteral("/application/Sezioni/") + section,
+                             QStringLiteral("Sezione ") + section);
+        event.setParameter(6, QStringLiteral("Sezione") + section);
         event.send();
     }
 }

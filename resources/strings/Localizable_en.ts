@@ -334,5 +334,37 @@ Please try again later.</translation>
         <source>indiceuv</source>
         <translation>UV index</translation>
     </message>
+    <message>
+        <source>DescrizioneApp</source>
+        <translation>Tavrelo brings you the weather forecast of thousands of places: cities, beaches, ski slopes and roads, with sea, snow, webcams, satellite and radar images, videos and traffic news.</translation>
+    </message>
+    <message>
+        <source>VersioneApp</source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Recensisci</source>
+        <translation>Write a review</translation>
+    </message>
+    <message>
+        <source>SitoWeb</source>
+        <translation>Visit the web site</translation>
+    </message>
+    <message>
+        <source>nodi</source>
+        <translation>knots</translation>
+    </message>
+    <message>
+        <source>Temperatura</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Velocità del vento</source>
+        <translation>Wind speed</translation>
+    </message>
+    <message>
+        <source>Velocità del vento Previsioni Marine</source>
+        <translation>Wind speed of the sea forecasts</translation>
+    </message>
 </context>
 </TS>

@@ -334,5 +334,37 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>indiceuv</source>
         <translation>Indice UV</translation>
     </message>
+    <message>
+        <source>DescrizioneApp</source>
+        <translation>Tavrelo ti porta le previsioni del tempo di migliaia di località: città, spiagge, piste da sci e strade, con mare, neve, webcam, immagini dal satellite e dai radar, video e notizie sul traffico.</translation>
+    </message>
+    <message>
+        <source>VersioneApp</source>
+        <translation>Versione </translation>
+    </message>
+    <message>
+        <source>Recensisci</source>
+        <translation>Lascia una recensione</translation>
+    </message>
+    <message>
+        <source>SitoWeb</source>
+        <translation>Visita il sito web</translation>
+    </message>
+    <message>
+        <source>nodi</source>
+        <translation>nodi</translation>
+    </message>
+    <message>
+        <source>Temperatura</source>
+        <translation>Temperatura</translation>
+    </message>
+    <message>
+        <source>Velocità del vento</source>
+        <translation>Velocità del vento</translation>
+    </message>
+    <message>
+        <source>Velocità del vento Previsioni Marine</source>
+        <translation>Velocità del vento delle previsioni marine</translation>
+    </message>
 </context>
 </TS>
