@@ -497,7 +497,3 @@ void MainViewController::PopAndLoad()
 
 // -------------------------------------------------------- panel delegates
 
-void MainViewController::showWebcamForPage(int row)
-{
-    Q_UNUSED(row);
-}

@@ -1,19 +1,30 @@
 #pragma once
 
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UIViewController.h"
 
+#include <QPointer>
 #include <QVariantList>
 
+class UITableView;
 class WebcamTableViewControllerDelegate;
 
 // The Home screen's panel for the webcams of a locality (`webcam` rows of
-// the report, in report order); a tapped row asks the delegate to open the
-// viewer at it. This is the panel's frame for the Home screen: its area and
-// its data; the list's rows come with the table view.
-class WebcamTableViewController : public UIViewController
+// the report, in report order): one numbered row per webcam with its name
+// and a short description; a tapped row asks the delegate to open the
+// viewer at it. The panel only shows the rows it is handed.
+class WebcamTableViewController : public UIViewController,
+                                  public UITableViewDataSource,
+                                  public UITableViewDelegate
 {
     Q_OBJECT
 public:
+    static constexpr qreal kRowHeight = 70;
+    // The box the description is measured in.
+    static constexpr qreal kDetailWidth = 300;
+    static constexpr qreal kDetailMaxHeight = 9999;
+
     explicit WebcamTableViewController(QObject *parent = nullptr);
 
     // Not owned.
@@ -21,12 +32,29 @@ public:
     void setDelegate(WebcamTableViewControllerDelegate *delegate) { m_delegate = delegate; }
 
     QVariantList tableData() const { return m_tableData; }
-    void setTableData(const QVariantList &rows) { m_tableData = rows; }
+    void setTableData(const QVariantList &rows);
 
-    // The list's area below the small header (0, 60, 320, 303).
-    UIView *tableView() { return view(); }
+    // The list's table view, made by loadView (0, 0, 320, 300 in the panel).
+    UITableView *tableview() const { return m_tableview.data(); }
+    void setTableview(UITableView *tableView);
+    UITableView *tableView() const { return tableview(); }
 
+    // The panel's view: 0, 60, 320, 300 in the Home screen's central area.
     void loadView() override;
+
+    // The title line of row `index` from its `nome`: "1. <name>" for the
+    // first row, markup and entities turned to plain text.
+    static QString titleForRow(const QVariantMap &row, int index);
+    // The description of a row as plain text (empty when it has none).
+    static QString descriptionForRow(const QVariantMap &row);
+
+    // Data source and delegate of the table.
+    int numberOfSectionsInTableView(UITableView *tableView) override;
+    int tableViewNumberOfRowsInSection(UITableView *tableView, int section) override;
+    UITableViewCell *tableViewCellForRowAtIndexPath(
+        UITableView *tableView, const NSIndexPath &indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(
+        UITableView *tableView, const NSIndexPath &indexPath) override;
 
     // A row was chosen: the delegate opens the viewer at it (rows outside the
     // list are ignored).
@@ -35,4 +63,5 @@ public:
 private:
     WebcamTableViewControllerDelegate *m_delegate = nullptr;
     QVariantList m_tableData;
+    QPointer<UITableView> m_tableview;
 };

@@ -167,6 +167,10 @@ Please try again later.</translation>
         <translation>Your position could not be determined.</translation>
     </message>
     <message>
+        <source>ImgNonDisponibile</source>
+        <translation>Image not available</translation>
+    </message>
+    <message>
         <source>ConnessioneNonDisponibile</source>
         <translation>Connection not available. Please try again later.</translation>
     </message>

@@ -167,6 +167,10 @@ Ti invitiamo a riprovare più tardi.</translation>
         <translation>Non è stato possibile ottenere la posizione geografica.</translation>
     </message>
     <message>
+        <source>ImgNonDisponibile</source>
+        <translation>Immagine non disponibile</translation>
+    </message>
+    <message>
         <source>ConnessioneNonDisponibile</source>
         <translation>Connessione non disponibile. Riprova più tardi.</translation>
     </message>

@@ -1,0 +1,325 @@
+#include "WebcamViewController.h"
+
+#include "HTMLText.h"
+#include "NSLocalizedString.h"
+#include "NSURLConnection.h"
+#include "NSURLRequest.h"
+#include "NSURLResponse.h"
+#include "NSObject.h"
+#include "NetworkActivity.h"
+#include "UIActivityIndicatorView.h"
+#include "UIAlertView.h"
+#include "UIBarButtonItem.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScrollView.h"
+#include "UIView.h"
+
+#include <cmath>
+
+namespace {
+const char kActivateSelector[] = "activateRefreshButton";
+const QString kTimeoutMarker = QStringLiteral("Timeout");
+} // namespace
+
+WebcamViewController::WebcamViewController(QObject *parent)
+    : UIViewController(parent)
+{ }
+
+WebcamViewController::~WebcamViewController()
+{
+    NSObject::cancelPreviousPerformRequestsWithTarget(this);
+    stopDownload();
+    endNetworkActivity();
+}
+
+QList<UIView *> WebcamViewController::pageViews(int page) const
+{
+    QList<UIView *> found;
+    if (!m_scrollView)
+        return found;
+    for (UIView *view : m_scrollView->subviews()) {
+        if (view->tag() != 0 && view->tag() == page + 1)
+            found << view;
+    }
+    return found;
+}
+
+void WebcamViewController::removePageViews(int page)
+{
+    // Page views never carry tag 0 (the strip's own views do).
+    if (page + 1 == 0)
+        return;
+    for (UIView *view : pageViews(page))
+        view->release();
+}
+
+void WebcamViewController::stopDownload()
+{
+    if (m_feedConnection) {
+        m_feedConnection->cancel();
+        m_feedConnection->deleteLater();
+    }
+    m_feedConnection = nullptr;
+    m_feedData = QByteArray();
+    m_semaforo = -1;
+}
+
+void WebcamViewController::endNetworkActivity()
+{
+    NetworkActivity::end(static_cast<QObject *>(this));
+}
+
+void WebcamViewController::loadView()
+{
+    auto *root = new UIView(QRectF());
+    root->setBackgroundColor(UIColor::clearColor());
+    setView(root);
+
+    auto *strip = new UIScrollView(QRectF(0, 0, 320, 319));
+    strip->setBackgroundColor(UIColor::clearColor());
+    strip->setPagingEnabled(true);
+    strip->setShowsHorizontalScrollIndicator(true);
+    strip->setAlwaysBounceHorizontal(true);
+    strip->setDelegate(this);
+    root->addSubview(strip);
+    m_scrollView = strip;
+
+    auto *title = new UILabel(QRectF(10, 0, 300, 30));
+    title->setFont(UIFont::boldSystemFontOfSize(14));
+    title->setTextColor(UIColor::whiteColor());
+    title->setBackgroundColor(UIColor::clearColor());
+    root->addSubview(title);
+    m_titolo = title;
+
+    auto *description = new UILabel(QRectF(10, 22, 300, 20));
+    description->setFont(UIFont::systemFontOfSize(12));
+    description->setTextColor(UIColor::whiteColor());
+    description->setBackgroundColor(UIColor::clearColor());
+    root->addSubview(description);
+    m_descrizione = description;
+
+    auto *spinner = new UIActivityIndicatorView(UIActivityIndicatorViewStyleWhiteLarge);
+    spinner->setCenter(QPointF(160, 172));
+    root->addSubview(spinner);
+    m_loadingIndicator = spinner;
+
+    auto *refresh = new UIBarButtonItem(UIBarButtonSystemItemRefresh, this, "refreshCurrentImage", this);
+    navigationItem()->setRightBarButtonItem(refresh);
+    refresh->setEnabled(false);
+    m_refreshButton = refresh;
+}
+
+void WebcamViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    setTitle(QStringLiteral("Webcam %1").arg(m_localita));
+    m_currentPage = 0;
+    m_semaforo = -1;
+    if (m_tableData.isEmpty())
+        return;
+    m_scrollView->setContentSize(QSizeF(kPageWidth * m_tableData.size(), 299));
+    if (m_selectedPage <= 0) {
+        loadImageAtIndex(0);
+    } else {
+        // The scroll reaches scrollViewDidScroll, which shows the page.
+        m_scrollView->scrollRectToVisibleAnimated(
+            QRectF(kPageWidth * m_selectedPage, 20, kPageWidth, 300), false);
+    }
+}
+
+void WebcamViewController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    if (UINavigationController *nav = navigationController())
+        nav->setNavigationBarHiddenAnimated(false, animated);
+}
+
+void WebcamViewController::viewWillDisappear(bool animated)
+{
+    UIViewController::viewWillDisappear(animated);
+    if (UINavigationController *nav = navigationController())
+        nav->setNavigationBarHiddenAnimated(true, animated);
+}
+
+void WebcamViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    endNetworkActivity();
+    stopDownload();
+    // The cancelled download's spinner must not keep turning over the page.
+    if (m_loadingIndicator)
+        m_loadingIndicator->stopAnimating();
+}
+
+void WebcamViewController::didReceiveMemoryWarning()
+{
+    UIViewController::didReceiveMemoryWarning();
+    if (m_scrollView) {
+        for (UIView *view : m_scrollView->subviews()) {
+            if (view->tag() != 0)
+                view->release();
+        }
+    }
+    endNetworkActivity();
+    stopDownload();
+    if (m_loadingIndicator)
+        m_loadingIndicator->stopAnimating();
+}
+
+void WebcamViewController::loadImageAtIndex(int index)
+{
+    if (index < 0 || index >= m_tableData.size() || !m_scrollView)
+        return;
+    m_refreshButton->setEnabled(false);
+    endNetworkActivity();
+    stopDownload();
+    // A cancelled download leaves no spinner behind; a new one starts it
+    // again below.
+    m_loadingIndicator->stopAnimating();
+
+    const QVariantMap row = m_tableData.at(index).toMap();
+    m_titolo->setText(QStringLiteral("%1. %2")
+                          .arg(index + 1)
+                          .arg(HTMLText::plainText(row.value(QStringLiteral("nome")).toString())));
+    m_descrizione->setText(
+        HTMLText::plainText(row.value(QStringLiteral("descrizione")).toString()));
+
+    // Only the pages next to the one in view keep their views.
+    if (index >= 2)
+        removePageViews(index - 2);
+    removePageViews(index + 2);
+
+    if (!pageViews(index).isEmpty())
+        return;
+
+    NetworkActivity::begin(static_cast<QObject *>(this));
+    m_semaforo = index;
+    m_loadingIndicator->startAnimating();
+    // Pages come from the URL cache when they can; a refresh asks the camera
+    // for its new picture (and the cache keeps that one).
+    const NSURLRequestCachePolicy policy = m_reloadNext
+        ? NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData
+        : NSURLRequestCachePolicy::ReturnCacheDataElseLoad;
+    m_reloadNext = false;
+    const NSURLRequest request(
+        NSURL::URLWithString(row.value(QStringLiteral("url")).toString()), policy, kTimeout);
+    m_feedConnection = new NSURLConnection(request, this, this);
+}
+
+void WebcamViewController::scrollViewDidScroll(UIScrollView *scrollView)
+{
+    const qreal width = scrollView->frame().width();
+    if (width <= 0)
+        return;
+    const qreal x = scrollView->contentOffset().x();
+    const int page = int(std::floor((x - width / 2) / width)) + 1;
+    if (page != m_currentPage) {
+        m_currentPage = page;
+        loadImageAtIndex(page);
+    }
+}
+
+void WebcamViewController::addBrokenImagePage(int page)
+{
+    auto *picture = new UIImageView(QRectF(kPageWidth * page + 10, 30, 300, 280));
+    picture->setImage(UIImage::imageNamed(QStringLiteral("brokenImage")));
+    picture->setContentMode(UIViewContentModeCenter);
+    picture->setTag(page + 1);
+    m_scrollView->addSubview(picture);
+
+    auto *text = new UILabel(QRectF(kPageWidth * page + 60, 200, 200, 30));
+    text->setFont(UIFont::systemFontOfSize(12));
+    text->setTextColor(UIColor::whiteColor());
+    text->setTextAlignment(UITextAlignmentCenter);
+    text->setBackgroundColor(UIColor::clearColor());
+    text->setText(NSLocalizedString(QStringLiteral("ImgNonDisponibile")));
+    text->setTag(page + 1);
+    m_scrollView->addSubview(text);
+}
+
+void WebcamViewController::connectionDidReceiveResponse(
+    NSURLConnection *connection, const NSURLResponse &response)
+{
+    if (connection != m_feedConnection)
+        return;
+    if (response.expectedContentLength() <= kMaximumImageBytes)
+        return;
+    const int page = m_semaforo;
+    stopDownload();
+    endNetworkActivity();
+    m_loadingIndicator->stopAnimating();
+    if (page >= 0)
+        addBrokenImagePage(page);
+}
+
+void WebcamViewController::connectionDidReceiveData(
+    NSURLConnection *connection, const QByteArray &data)
+{
+    if (connection != m_feedConnection)
+        return;
+    if (m_feedData.isNull())
+        m_feedData.reserve(kFeedCapacity);
+    m_feedData.append(data);
+}
+
+void WebcamViewController::connectionDidFailWithError(NSURLConnection *connection, const NSError &)
+{
+    if (connection != m_feedConnection)
+        return;
+    // The page stays empty and is downloaded again when it is next shown.
+    stopDownload();
+    endNetworkActivity();
+    m_loadingIndicator->stopAnimating();
+    auto *alert = new UIAlertView(QString(),
+        NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")), nullptr,
+        NSLocalizedString(QStringLiteral("OK")));
+    alert->show();
+}
+
+void WebcamViewController::connectionDidFinishLoading(NSURLConnection *connection)
+{
+    if (connection != m_feedConnection)
+        return;
+    const int page = m_semaforo;
+    const QByteArray bytes = m_feedData;
+    stopDownload();
+    endNetworkActivity();
+    m_loadingIndicator->stopAnimating();
+    if (page < 0)
+        return;
+
+    const UIImage image = UIImage::imageWithData(bytes);
+    if (image.isNull()) {
+        addBrokenImagePage(page);
+    } else {
+        auto *picture = new UIImageView(QRectF(kPageWidth * page + 10, 30, 300, 280));
+        picture->setContentMode(UIViewContentModeScaleAspectFit);
+        picture->setImage(image);
+        picture->setTag(page + 1);
+        m_scrollView->addSubview(picture);
+    }
+    NSObject::performSelectorWithObjectAfterDelay(
+        this, kActivateSelector, kTimeoutMarker, kRefreshDelay);
+}
+
+void WebcamViewController::activateRefreshButton(const QString &marker)
+{
+    if (m_refreshButton)
+        m_refreshButton->setEnabled(true);
+    NSObject::cancelPreviousPerformRequestsWithTargetSelectorObject(
+        this, kActivateSelector, marker);
+}
+
+void WebcamViewController::refreshCurrentImage()
+{
+    removePageViews(m_currentPage);
+    m_reloadNext = true;
+    loadImageAtIndex(m_currentPage);
+    m_reloadNext = false;
+}
