@@ -154,8 +154,8 @@ void AltroViewController::Tap(QObject *sender)
     } else if (tag == Informazioni || tag == Impostazioni) {
         const bool info = tag == Informazioni;
         UIViewController *screen = info
-            ? static_cast<UIViewController *>(new InformazioniViewController(
-                  InformazioniViewController::interfaceFileName()))
+            ? static_cast<UIViewController *>(
+                new InformazioniViewController(InformazioniViewController::interfaceFileName()))
             : new SettingsViewController(SettingsViewController::interfaceFileName());
         screen->setTitle(NSLocalizedString(
             info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni")));
@@ -163,9 +163,10 @@ void AltroViewController::Tap(QObject *sender)
             nav->pushViewControllerAnimated(screen, true);
         else
             delete screen;
-        const QString section = info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni");
+        const QString section
+            = info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni");
         AnalyticsEvent event(QStringLiteral("/application/Sezioni/") + section,
-                             QStringLiteral("Sezione ") + section);
+            QStringLiteral("Sezione ") + section);
         event.setParameter(6, QStringLiteral("Sezione") + section);
         event.send();
     }

@@ -26,8 +26,8 @@ QString infoSetting(const char *key)
         .trimmed();
 }
 
-UIButton *makeButton(UIView *parent, const QRectF &frame, UIViewController *target,
-                     const char *action)
+UIButton *makeButton(
+    UIView *parent, const QRectF &frame, UIViewController *target, const char *action)
 {
     UIButton *button = UIButton::buttonWithType(UIButtonTypeRoundedRect);
     button->setFrame(frame);
@@ -62,8 +62,8 @@ void InformazioniViewController::setContactScreenFactory(ScreenFactory factory)
 void InformazioniViewController::registerInterfaceFile()
 {
     if (!InterfaceBuilder::hasNib(interfaceFileName()))
-        InterfaceBuilder::registerNib(interfaceFileName(),
-                                      &InformazioniViewController::buildInterface);
+        InterfaceBuilder::registerNib(
+            interfaceFileName(), &InformazioniViewController::buildInterface);
 }
 
 InformazioniViewController::InformazioniViewController(const QString &nibName, QObject *parent)
@@ -112,15 +112,15 @@ void InformazioniViewController::viewDidLoad()
         m_lblApp->setText(NSLocalizedString(QStringLiteral("DescrizioneApp")));
     if (m_lblVersione) {
         // The localized text carries its own separator.
-        m_lblVersione->setText(NSLocalizedString(QStringLiteral("VersioneApp"))
-                               + infoSetting("CFBundleVersion"));
+        m_lblVersione->setText(
+            NSLocalizedString(QStringLiteral("VersioneApp")) + infoSetting("CFBundleVersion"));
     }
     if (m_btnContattaci)
-        m_btnContattaci->setTitleForState(NSLocalizedString(QStringLiteral("Contattaci")),
-                                          UIControlStateNormal);
+        m_btnContattaci->setTitleForState(
+            NSLocalizedString(QStringLiteral("Contattaci")), UIControlStateNormal);
     if (m_btnRecensisci)
-        m_btnRecensisci->setTitleForState(NSLocalizedString(QStringLiteral("Recensisci")),
-                                          UIControlStateNormal);
+        m_btnRecensisci->setTitleForState(
+            NSLocalizedString(QStringLiteral("Recensisci")), UIControlStateNormal);
 }
 
 QUrl InformazioniViewController::websiteURL()

@@ -71,8 +71,8 @@ UIView *SettingsViewController::buildInterface(UIViewController *owner)
 
     const QString kmh = QStringLiteral("km/h");
     UILabel *temperature = makeCaption(view, 16, 22);
-    UISegmentedControl *temperatureControl = makeControl(
-        view, 42, { QString::fromUtf8("°C"), QString::fromUtf8("°F") });
+    UISegmentedControl *temperatureControl
+        = makeControl(view, 42, { QString::fromUtf8("°C"), QString::fromUtf8("°F") });
     UILabel *wind = makeCaption(view, 104, 22);
     UISegmentedControl *windControl = makeControl(view, 130, { kmh, QStringLiteral("kn") });
     UILabel *seaWind = makeCaption(view, 192, 42);
@@ -108,14 +108,14 @@ void SettingsViewController::viewDidLoad()
             NSLocalizedString(QString::fromUtf8("Velocità del vento Previsioni Marine")));
 
     if (m_btnTemperatura)
-        m_btnTemperatura->addTargetActionForControlEvents(this, "impostaTemperatura:",
-                                                          UIControlEventValueChanged);
+        m_btnTemperatura->addTargetActionForControlEvents(
+            this, "impostaTemperatura:", UIControlEventValueChanged);
     if (m_btnVento)
-        m_btnVento->addTargetActionForControlEvents(this, "impostaVento:",
-                                                    UIControlEventValueChanged);
+        m_btnVento->addTargetActionForControlEvents(
+            this, "impostaVento:", UIControlEventValueChanged);
     if (m_btnVentoMare)
-        m_btnVentoMare->addTargetActionForControlEvents(this, "impostaVentoMare:",
-                                                        UIControlEventValueChanged);
+        m_btnVentoMare->addTargetActionForControlEvents(
+            this, "impostaVentoMare:", UIControlEventValueChanged);
 
     // Start-up always sets the units; without a delegate the interface
     // file's selections stay.
@@ -132,24 +132,27 @@ void SettingsViewController::viewDidLoad()
 
 void SettingsViewController::impostaTemperatura(QObject *)
 {
-    apply(m_btnTemperatura, "temperatura",
-          [](int v) { TavreloAppDelegate::shared()->setTemperatura(v); }, Reload::Always);
+    apply(
+        m_btnTemperatura, "temperatura",
+        [](int v) { TavreloAppDelegate::shared()->setTemperatura(v); }, Reload::Always);
 }
 
 void SettingsViewController::impostaVento(QObject *)
 {
-    apply(m_btnVento, "velocitaVento",
-          [](int v) { TavreloAppDelegate::shared()->setVelocitaVento(v); }, Reload::LandTypes);
+    apply(
+        m_btnVento, "velocitaVento",
+        [](int v) { TavreloAppDelegate::shared()->setVelocitaVento(v); }, Reload::LandTypes);
 }
 
 void SettingsViewController::impostaVentoMare(QObject *)
 {
-    apply(m_btnVentoMare, "velocitaVentoMare",
-          [](int v) { TavreloAppDelegate::shared()->setVelocitaVentoMare(v); }, Reload::SeaTypes);
+    apply(
+        m_btnVentoMare, "velocitaVentoMare",
+        [](int v) { TavreloAppDelegate::shared()->setVelocitaVentoMare(v); }, Reload::SeaTypes);
 }
 
-void SettingsViewController::apply(UISegmentedControl *control, const char *key,
-                                   void (*setter)(int), Reload reload)
+void SettingsViewController::apply(
+    UISegmentedControl *control, const char *key, void (*setter)(int), Reload reload)
 {
     TavreloAppDelegate *app = TavreloAppDelegate::shared();
     if (!control || !app)

@@ -74,8 +74,7 @@ class TestMore : public QObject
     }
 
     // The more tab's screen of `service`, opened by its button.
-    template<typename Screen>
-    Screen *open(AltroViewController::Service service)
+    template <typename Screen> Screen *open(AltroViewController::Service service)
     {
         m_delegate->tabBarController()->setSelectedIndex(4);
         auto *more = qobject_cast<AltroViewController *>(tab(4)->viewControllers().value(0));
@@ -158,25 +157,25 @@ private slots:
     void informationScreen()
     {
         useInfo({ { QStringLiteral("CFBundleVersion"), QStringLiteral("2.1") },
-                  { QStringLiteral("StoreHost"), QStringLiteral("store.example.com") },
-                  { QStringLiteral("StoreAppId"), QStringLiteral("123456789") },
-                  { QStringLiteral("MakerWebSite"), QStringLiteral("https://maker.example.com/") } });
+            { QStringLiteral("StoreHost"), QStringLiteral("store.example.com") },
+            { QStringLiteral("StoreAppId"), QStringLiteral("123456789") },
+            { QStringLiteral("MakerWebSite"), QStringLiteral("https://maker.example.com/") } });
         QVERIFY(launch());
         for (int round = 1; round <= 2; ++round) {
             auto *info = open<InformazioniViewController>(AltroViewController::Informazioni);
             QVERIFY(info);
             QCOMPARE(info->title(), NSLocalizedString(QStringLiteral("Informazioni")));
             QCOMPARE(eventsAt(QStringLiteral("/application/Sezioni/Informazioni"),
-                              QStringLiteral("SezioneInformazioni")),
-                     round);
+                         QStringLiteral("SezioneInformazioni")),
+                round);
             QCOMPARE(info->lblVersione()->text(),
-                     NSLocalizedString(QStringLiteral("VersioneApp")) + QStringLiteral("2.1"));
+                NSLocalizedString(QStringLiteral("VersioneApp")) + QStringLiteral("2.1"));
             QVERIFY(!info->lblApp()->text().isEmpty());
             QCOMPARE(info->lblApp()->text(), NSLocalizedString(QStringLiteral("DescrizioneApp")));
             QCOMPARE(info->btnContattaci()->titleForState(UIControlStateNormal),
-                     NSLocalizedString(QStringLiteral("Contattaci")));
+                NSLocalizedString(QStringLiteral("Contattaci")));
             QCOMPARE(info->btnRecensisci()->titleForState(UIControlStateNormal),
-                     NSLocalizedString(QStringLiteral("Recensisci")));
+                NSLocalizedString(QStringLiteral("Recensisci")));
             if (round == 1)
                 screenshot(QStringLiteral("informazioni.png"));
             tab(4)->popViewControllerAnimated(false);
@@ -192,10 +191,10 @@ private slots:
         const QUrl review = opened[1];
         QCOMPARE(review.scheme(), QStringLiteral("itms-apps"));
         QCOMPARE(review.host(), QStringLiteral("store.example.com"));
-        QCOMPARE(review.path(),
-                 QStringLiteral("/WebObjects/MZStore.woa/wa/viewContentsUserReviews"));
-        QCOMPARE(review.query(QUrl::FullyEncoded),
-                 QStringLiteral("type=Purple+Software&id=123456789"));
+        QCOMPARE(
+            review.path(), QStringLiteral("/WebObjects/MZStore.woa/wa/viewContentsUserReviews"));
+        QCOMPARE(
+            review.query(QUrl::FullyEncoded), QStringLiteral("type=Purple+Software&id=123456789"));
     }
 
     void reviewLinkFromSettings_data()
@@ -203,12 +202,21 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("appId");
         QTest::addColumn<QString>("query"); // empty: no link
-        QTest::newRow("plain id") << "apps.example.com" << "42" << "type=Purple+Software&id=42";
-        QTest::newRow("id with a query of its own")
-            << "apps.example.com" << "42&type=x" << "type=Purple+Software&id=42%26type%3Dx";
-        QTest::newRow("no store id") << "apps.example.com" << "" << "";
-        QTest::newRow("no host") << "" << "42" << "";
-        QTest::newRow("host with a path") << "evil.example.com/x?" << "42" << "";
+        QTest::newRow("plain id") << "apps.example.com"
+                                  << "42"
+                                  << "type=Purple+Software&id=42";
+        QTest::newRow("id with a query of its own") << "apps.example.com"
+                                                    << "42&type=x"
+                                                    << "type=Purple+Software&id=42%26type%3Dx";
+        QTest::newRow("no store id") << "apps.example.com"
+                                     << ""
+                                     << "";
+        QTest::newRow("no host") << ""
+                                 << "42"
+                                 << "";
+        QTest::newRow("host with a path") << "evil.example.com/x?"
+                                          << "42"
+                                          << "";
     }
 
     void reviewLinkFromSettings()
@@ -271,17 +279,17 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->title(), NSLocalizedString(QStringLiteral("Impostazioni")));
         QCOMPARE(eventsAt(QStringLiteral("/application/Sezioni/Impostazioni"),
-                          QStringLiteral("SezioneImpostazioni")),
-                 1);
+                     QStringLiteral("SezioneImpostazioni")),
+            1);
         QCOMPARE(settings->btnTemperatura()->selectedSegmentIndex(), temperatura - 1);
         QCOMPARE(settings->btnVento()->selectedSegmentIndex(), vento - 1);
         QCOMPARE(settings->btnVentoMare()->selectedSegmentIndex(), ventoMare - 1);
         QCOMPARE(settings->btnVento()->titleForSegmentAtIndex(1),
-                 NSLocalizedString(QStringLiteral("nodi")));
+            NSLocalizedString(QStringLiteral("nodi")));
         QCOMPARE(settings->btnVentoMare()->titleForSegmentAtIndex(1),
-                 NSLocalizedString(QStringLiteral("nodi")));
+            NSLocalizedString(QStringLiteral("nodi")));
         QCOMPARE(settings->lblVentoMare()->text(),
-                 NSLocalizedString(QString::fromUtf8("Velocità del vento Previsioni Marine")));
+            NSLocalizedString(QString::fromUtf8("Velocità del vento Previsioni Marine")));
         // Selections made by code change nothing.
         QCOMPARE(loads.size(), 0);
         QCOMPARE(d->temperatura(), temperatura);
@@ -328,8 +336,8 @@ private slots:
 
         auto *settings = open<SettingsViewController>(AltroViewController::Impostazioni);
         QVERIFY(settings);
-        UISegmentedControl *controls[] = { settings->btnTemperatura(), settings->btnVento(),
-                                           settings->btnVentoMare() };
+        UISegmentedControl *controls[]
+            = { settings->btnTemperatura(), settings->btnVento(), settings->btnVentoMare() };
         const char *keys[] = { "temperatura", "velocitaVento", "velocitaVentoMare" };
         QSignalSpy loads(home, &MainViewController::loadRequested);
 
@@ -343,7 +351,7 @@ private slots:
             QCOMPARE(units[i], i == control ? 2 : 1);
         QCOMPARE(NSUserDefaults::standardUserDefaults()->integerForKey(
                      QString::fromLatin1(keys[control])),
-                 2);
+            2);
         QCOMPARE(homeNav->viewControllers().size(), 1);
         QCOMPARE(loads.size(), reloads ? 1 : 0);
         if (reloads)
@@ -356,7 +364,7 @@ private slots:
         c->sendActionsForControlEvents(UIControlEventValueChanged);
         QCOMPARE(NSUserDefaults::standardUserDefaults()->integerForKey(
                      QString::fromLatin1(keys[control])),
-                 1);
+            1);
     }
 };
 
