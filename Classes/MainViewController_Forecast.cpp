@@ -44,6 +44,13 @@ void MainViewController::showPrevisioniWithSelectedPage(int page)
 
 void MainViewController::showPrevisioniWithSelectedPageNoAnimation(int page)
 {
+    // The reloaded report may have fewer days than the one the page was
+    // open on: reopen at its last day rather than on an empty screen.
+    if (m_previsioniArray.isEmpty()) {
+        m_previsioniPage = -1;
+        return;
+    }
+    page = qBound(0, page, int(m_previsioniArray.size()) - 1);
     m_previsioniPage = page;
     auto *pages = new PrevisioniViewController;
     pages->setLocalita(m_localita);

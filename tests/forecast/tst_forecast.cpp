@@ -245,26 +245,41 @@ private slots:
         QCOMPARE(pages->showMoreInfo().value(1), -1);
     }
 
-    // A swipe that comes to rest is remembered for the reopening; a reload
-    // reopens the pages at that page.
+    void reopenAfterReload_data()
+    {
+        QTest::addColumn<int>("remembered");
+        QTest::addColumn<int>("reopened");
+        QTest::newRow("swiped day") << -1 << 2;
+        // A page past the reloaded report's days opens its last day.
+        QTest::newRow("past the last day") << 9 << 2;
+    }
+
+    // A swipe that comes to rest is remembered for the reopening; a timed
+    // reload closes the pages and reopens them at that page.
     void reopenAfterReload()
     {
+        QFETCH(int, remembered);
         HomeHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 1));
+        QCOMPARE(h.home()->previsioniArray().size(), 3);
         PrevisioniViewController *pages = openPages(h, 0);
         QVERIFY(pages);
         pages->scrollView()->setContentOffset(QPointF(2 * 340, 0));
         pages->scrollViewDidEndDecelerating(pages->scrollView());
         QCOMPARE(h.home()->previsioniPage(), 2);
+        if (remembered != -1)
+            h.home()->setPrevisioniPage(remembered);
         h.home()->PopAndLoad();
         QVERIFY(h.waitForLoad());
         VirtualTime::runDue();
         auto *again = qobject_cast<PrevisioniViewController *>(
             h.home()->navigationController()->topViewController());
         QVERIFY(again);
-        QCOMPARE(again->currentPage(), 2);
-        QVERIFY(again->isDisplayingPageForIndex(2));
+        QFETCH(int, reopened);
+        QCOMPARE(again->currentPage(), reopened);
+        QCOMPARE(h.home()->previsioniPage(), reopened);
+        QVERIFY(again->isDisplayingPageForIndex(reopened));
     }
 
     // The clock button of an hourly city: a swipe is remembered, the toggle
