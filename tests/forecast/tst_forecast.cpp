@@ -11,6 +11,7 @@
 #include "PrevisioniCell.h"
 #include "PrevisioniViewController.h"
 #include "UIBarButtonItem.h"
+#include "UIButton.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
@@ -83,6 +84,45 @@ private slots:
             QVERIFY(QDir().mkpath(out));
             QVERIFY(h.window()->grabPng(out + QStringLiteral("/forecast_city.png"), 2));
         }
+    }
+
+    void panelDayButtons_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("beach") << 1;
+        QTest::newRow("ski resort") << 4;
+    }
+
+    // The day buttons of the sea and snow panels open the pages at their
+    // day, with the columns of the type.
+    void panelDayButtons()
+    {
+        QFETCH(int, type);
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, type));
+        const QList<UIButton *> buttons
+            = type == 4 ? h.home()->snowView()->dayButtons() : h.home()->simpleView()->dayButtons();
+        QVERIFY(buttons.size() >= 2);
+        buttons[1]->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        VirtualTime::runDue();
+        auto *pages = qobject_cast<PrevisioniViewController *>(
+            h.home()->navigationController()->topViewController());
+        QVERIFY(pages);
+        QCOMPARE(pages->currentPage(), buttons[1]->tag());
+        QCOMPARE(h.home()->previsioniPage(), buttons[1]->tag());
+        PanelView *shown = pages->panelViewAtPage(pages->currentPage());
+        QVERIFY(shown);
+        UIView *header = shown->tableView()->headerViewForSection(0);
+        QVERIFY(header);
+        QStringList texts;
+        for (UIView *child : header->subviews()) {
+            if (auto *label = qobject_cast<UILabel *>(child))
+                texts << label->text();
+        }
+        QVERIFY(texts.contains(type == 4 ? QStringLiteral("Neve (m)") : QStringLiteral("Onda")));
+        // Only a city offers the clock button.
+        QVERIFY(!pages->navigationItem()->rightBarButtonItem());
     }
 
     // A forced display tiles the page and its left neighbour; the tiling
