@@ -432,6 +432,38 @@ private slots:
         }
     }
 
+    void headerColumns_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QRectF>("first");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("italian city")
+            << "it" << int(PrevisioniViewController::Land) << QRectF(30, 5, 35, 20) << 5;
+        QTest::newRow("english city")
+            << "en" << int(PrevisioniViewController::Land) << QRectF(27, 5, 45, 20) << 5;
+        QTest::newRow("english beach")
+            << "en" << int(PrevisioniViewController::Sea) << QRectF(27, 5, 45, 20) << 6;
+        QTest::newRow("italian ski")
+            << "it" << int(PrevisioniViewController::Snow) << QRectF(30, 5, 35, 20) << 7;
+    }
+
+    // The weather or sea column is wider in English; each group has its
+    // own columns.
+    void headerColumns()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, group);
+        NSBundle::setLanguage(language);
+        std::unique_ptr<UIView> header(
+            PrevisioniViewController::headerView(PrevisioniViewController::TypeGroup(group)));
+        NSBundle::setLanguage(QStringLiteral("it"));
+        const QList<UIView *> labels = header->subviews();
+        QTEST(int(labels.size()), "labels");
+        QTEST(labels.value(1)->frame(), "first");
+        QCOMPARE(header->frame(), QRectF(0, 0, 300, 30));
+    }
+
     void detailTitle_data()
     {
         QTest::addColumn<QString>("ora");
