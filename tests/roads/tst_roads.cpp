@@ -259,6 +259,43 @@ private slots:
         QVERIFY(home()->tableviewController());
     }
 
+    // A row without its id asks for no location: the Home screen goes back
+    // to its own choice, never asks the service for id 0.
+    void rowWithoutIdOpensNoLocation_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("section") << 5
+                                 << "<tratti><tratto nome=\"A\" minima=\"1\" massima=\"2\" "
+                                    "simbolo=\"3\"/></tratti>";
+        QTest::newRow("booth") << 6 << "<tratto_dati><casello nome=\"Lodi\"/></tratto_dati>";
+    }
+
+    void rowWithoutIdOpensNoLocation()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, report);
+        m_h->answers.insert(QStringLiteral("6100_%1").arg(type),
+            xmlAnswer(QStringLiteral("<?xml version=\"1.0\"?><Tavrelo refresh=\"20\"><localita "
+                                     "lid=\"6100\" type=\"%1\" nome=\"Strada\" sigla=\"S1\" "
+                                     "nid=\"IT\"/>%2</Tavrelo>")
+                          .arg(type)
+                          .arg(report)
+                          .toUtf8()));
+        QVERIFY(m_h->show(6100, type));
+        UITableView *table = type == 5 ? home()->stradeController()->tableView()
+                                       : home()->trattiController()->tableview();
+        const qsizetype before = m_h->server().requests().size();
+        QSignalSpy loads(home(), &MainViewController::loadRequested);
+        tap(table, 0);
+        const QList<LoopbackServer::Request> requests = m_h->server().requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            QVERIFY(QUrlQuery(requests.at(i).query).queryItemValue("id") != "0");
+        QCOMPARE(loads.size(), 1);
+        // The Home screen's own choice (the last location shown).
+        QVERIFY(home()->currentLid() != 0);
+    }
+
     // ---------------------------------------------------------- reports
 
     void reportRows_data()
