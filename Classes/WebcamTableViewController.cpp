@@ -10,9 +10,56 @@
 #include "WebcamCell.h"
 #include "WebcamTableViewControllerDelegate.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString kCellIdentifier = QStringLiteral("Cell");
+
+// The XML document's own references, decoded once: the five predefined
+// entities and character references. Anything else is left for the HTML.
+QString xmlUnescaped(const QString &text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    static const QRegularExpression reference(
+        QStringLiteral("&(lt|gt|amp|quot|apos|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});"));
+    QString out;
+    qsizetype last = 0;
+    auto it = reference.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1);
+        QString decoded;
+        if (name == QLatin1String("lt"))
+            decoded = QStringLiteral("<");
+        else if (name == QLatin1String("gt"))
+            decoded = QStringLiteral(">");
+        else if (name == QLatin1String("amp"))
+            decoded = QStringLiteral("&");
+        else if (name == QLatin1String("quot"))
+            decoded = QStringLiteral("\"");
+        else if (name == QLatin1String("apos"))
+            decoded = QStringLiteral("'");
+        else {
+            bool ok = false;
+            const bool hex = name.size() > 1
+                && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+            const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t c = code;
+                decoded = QString::fromUcs4(&c, 1);
+            } else {
+                decoded = m.captured(0);
+            }
+        }
+        out += decoded;
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
 }
+} // namespace
 
 WebcamTableViewController::WebcamTableViewController(QObject *parent)
     : UIViewController(parent)
@@ -50,19 +97,23 @@ void WebcamTableViewController::loadView()
     setTableview(table);
 }
 
+QString WebcamTableViewController::displayText(const QString &reportText)
+{
+    return HTMLText::plainText(xmlUnescaped(reportText));
+}
+
 QString WebcamTableViewController::titleForRow(const QVariantMap &row, int index)
 {
     // A row without a name still shows its number, with the formatter's
     // text for a missing object.
     const QVariant name = row.value(QStringLiteral("nome"));
-    const QString text
-        = name.isValid() ? HTMLText::plainText(name.toString()) : QStringLiteral("(null)");
+    const QString text = name.isValid() ? displayText(name.toString()) : QStringLiteral("(null)");
     return QStringLiteral("%1. %2").arg(index + 1).arg(text);
 }
 
 QString WebcamTableViewController::descriptionForRow(const QVariantMap &row)
 {
-    return HTMLText::plainText(row.value(QStringLiteral("descrizione")).toString());
+    return displayText(row.value(QStringLiteral("descrizione")).toString());
 }
 
 int WebcamTableViewController::numberOfSectionsInTableView(UITableView *)
@@ -78,8 +129,8 @@ int WebcamTableViewController::tableViewNumberOfRowsInSection(UITableView *, int
 UITableViewCell *WebcamTableViewController::tableViewCellForRowAtIndexPath(
     UITableView *tableView, const NSIndexPath &indexPath)
 {
-    auto *cell = qobject_cast<WebcamCell *>(
-        tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto *cell
+        = qobject_cast<WebcamCell *>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
         cell = new WebcamCell(QRectF(), kCellIdentifier);
 

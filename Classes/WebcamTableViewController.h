@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UITableView.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
 #include "UIViewController.h"
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QVariantList>
 
-class UITableView;
 class WebcamTableViewControllerDelegate;
 
 // The Home screen's panel for the webcams of a locality (`webcam` rows of
@@ -42,6 +42,11 @@ public:
     // The panel's view: 0, 60, 320, 300 in the Home screen's central area.
     void loadView() override;
 
+    // A report text as shown: the report leaves its XML references as
+    // written, so markup arrives escaped ("&lt;b&gt;"); one pass undoes the
+    // XML references, then the HTML becomes plain text (tags removed, HTML
+    // entities decoded).
+    static QString displayText(const QString &reportText);
     // The title line of row `index` from its `nome`: "1. <name>" for the
     // first row, markup and entities turned to plain text.
     static QString titleForRow(const QVariantMap &row, int index);

@@ -1,11 +1,10 @@
 #include "WebcamViewController.h"
 
-#include "HTMLText.h"
 #include "NSLocalizedString.h"
+#include "NSObject.h"
 #include "NSURLConnection.h"
 #include "NSURLRequest.h"
 #include "NSURLResponse.h"
-#include "NSObject.h"
 #include "NetworkActivity.h"
 #include "UIActivityIndicatorView.h"
 #include "UIAlertView.h"
@@ -19,6 +18,7 @@
 #include "UINavigationItem.h"
 #include "UIScrollView.h"
 #include "UIView.h"
+#include "WebcamTableViewController.h"
 
 #include <cmath>
 
@@ -109,7 +109,8 @@ void WebcamViewController::loadView()
     root->addSubview(spinner);
     m_loadingIndicator = spinner;
 
-    auto *refresh = new UIBarButtonItem(UIBarButtonSystemItemRefresh, this, "refreshCurrentImage", this);
+    auto *refresh
+        = new UIBarButtonItem(UIBarButtonSystemItemRefresh, this, "refreshCurrentImage", this);
     navigationItem()->setRightBarButtonItem(refresh);
     refresh->setEnabled(false);
     m_refreshButton = refresh;
@@ -184,11 +185,9 @@ void WebcamViewController::loadImageAtIndex(int index)
     m_loadingIndicator->stopAnimating();
 
     const QVariantMap row = m_tableData.at(index).toMap();
-    m_titolo->setText(QStringLiteral("%1. %2")
-                          .arg(index + 1)
-                          .arg(HTMLText::plainText(row.value(QStringLiteral("nome")).toString())));
-    m_descrizione->setText(
-        HTMLText::plainText(row.value(QStringLiteral("descrizione")).toString()));
+    m_titolo->setText(QStringLiteral("%1. %2").arg(index + 1).arg(
+        WebcamTableViewController::displayText(row.value(QStringLiteral("nome")).toString())));
+    m_descrizione->setText(WebcamTableViewController::descriptionForRow(row));
 
     // Only the pages next to the one in view keep their views.
     if (index >= 2)
@@ -276,9 +275,9 @@ void WebcamViewController::connectionDidFailWithError(NSURLConnection *connectio
     stopDownload();
     endNetworkActivity();
     m_loadingIndicator->stopAnimating();
-    auto *alert = new UIAlertView(QString(),
-        NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")), nullptr,
-        NSLocalizedString(QStringLiteral("OK")));
+    auto *alert
+        = new UIAlertView(QString(), NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")),
+            nullptr, NSLocalizedString(QStringLiteral("OK")));
     alert->show();
 }
 

@@ -152,12 +152,22 @@ void tst_Webcams::listRows_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("detail");
 
-    QTest::newRow("first is 1") << row("Piazza", "Vista") << 0 << "1. Piazza" << "Vista";
-    QTest::newRow("third is 3") << row("Ponte", "") << 2 << "3. Ponte" << "";
+    QTest::newRow("first is 1") << row("Piazza", "Vista") << 0 << "1. Piazza"
+                                << "Vista";
+    QTest::newRow("third is 3") << row("Ponte", "") << 2 << "3. Ponte"
+                                << "";
     QTest::newRow("markup and entities")
         << row("Naviglio &amp; <i>ponte</i>", "Vista sulla <b>piazza</b> &egrave; bella") << 0
         << "1. Naviglio & ponte" << QString::fromUtf8("Vista sulla piazza è bella");
-    QTest::newRow("no keys") << QVariantMap() << 1 << "2. (null)" << "";
+    // Markup inside a report attribute arrives XML-escaped.
+    QTest::newRow("escaped markup")
+        << row("Naviglio &amp; ponte", "Vista sulla &lt;b&gt;piazza&lt;/b&gt;&lt;br&gt;") << 0
+        << "1. Naviglio & ponte"
+        << "Vista sulla piazza";
+    QTest::newRow("escaped entity") << row("Caf&amp;eacute; &#38;lt;3", "a &amp;lt; b") << 0
+                                    << QString::fromUtf8("1. Café <3") << "a < b";
+    QTest::newRow("no keys") << QVariantMap() << 1 << "2. (null)"
+                             << "";
 }
 
 void tst_Webcams::listRows()
@@ -191,7 +201,8 @@ void tst_Webcams::listRows()
 void tst_Webcams::descriptionHeight()
 {
     const QString shortText = QStringLiteral("Una riga");
-    const QString longText = QStringLiteral("La vista sul lago dal pontile del paese, ").repeated(8);
+    const QString longText
+        = QStringLiteral("La vista sul lago dal pontile del paese, ").repeated(8);
     WebcamTableViewController list;
     list.setTableData({ row("a", shortText), row("b", longText) });
     list.view();
@@ -227,11 +238,11 @@ void tst_Webcams::tapOpensViewerAtRow()
     table->layoutIfNeeded();
     const NSIndexPath third = NSIndexPath::indexPathForRowInSection(2, 0);
     list.tableViewDidSelectRowAtIndexPath(table, third);
-    QCOMPARE(recorder.pages, QList<int>{ 2 });
+    QCOMPARE(recorder.pages, QList<int> { 2 });
     QVERIFY(!table->indexPathForSelectedRow().isValid());
 
     list.selectRow(4); // beyond the list
-    QCOMPARE(recorder.pages, QList<int>{ 2 });
+    QCOMPARE(recorder.pages, QList<int> { 2 });
 }
 
 // ---------------------------------------------------------------- the viewer
@@ -321,17 +332,17 @@ void tst_Webcams::farPagesAreDropped()
     // Paging one at a time keeps the page in view and its neighbours.
     for (int page = 1; page <= 7; ++page)
         QVERIFY(show(page));
-    QCOMPARE(shown(), (QList<int>{ 6, 7 }));
+    QCOMPARE(shown(), (QList<int> { 6, 7 }));
     QVERIFY(show(6));
-    QCOMPARE(shown(), (QList<int>{ 6, 7 }));
+    QCOMPARE(shown(), (QList<int> { 6, 7 }));
 
     // Jumps: 3, 4 and 7 hold views; showing 5 drops 3 and 7 and keeps 4.
     QVERIFY(show(3));
     QVERIFY(show(4));
     QVERIFY(show(7));
-    QCOMPARE(shown(), (QList<int>{ 3, 4, 7 }));
+    QCOMPARE(shown(), (QList<int> { 3, 4, 7 }));
     QVERIFY(show(5));
-    QCOMPARE(shown(), (QList<int>{ 4, 5 }));
+    QCOMPARE(shown(), (QList<int> { 4, 5 }));
 }
 
 void tst_Webcams::brokenImages_data()
