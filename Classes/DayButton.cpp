@@ -56,6 +56,8 @@ UIButton *DayButton::make(const QRectF &frame, int tag, const QString &title, in
         label->setLineBreakMode(UILineBreakModeWordWrap);
         label->setShadowOffset(QSizeF(-1, -1));
     }
+    // The title was laid out with the label's first font and one line.
+    button->setNeedsLayout();
     button->setShowsTouchWhenHighlighted(true);
     button->setTag(tag);
     button->addTargetActionForControlEvents(target, action, UIControlEventTouchUpInside);
