@@ -118,12 +118,31 @@ private slots:
             QVERIFY(
                 h.window()->grabPng(QDir(out).filePath(QStringLiteral("webcam_viewer.png")), 2));
 
+        // A camera that answers with no picture: the broken-image page.
+        images.setAnswer(QStringLiteral("/webcam/1.jpg"),
+            LoopbackServer::Answer::ok("<html>offline</html>", "text/html"));
+        viewer->scrollView()->setContentOffset(QPointF(0, 0));
+        QCOMPARE(viewer->semaforo(), 0);
+        for (int i = 0; i < 500 && viewer->semaforo() != -1; ++i) {
+            VirtualTime::runDue();
+            QTest::qWait(5);
+        }
+        QCOMPARE(viewer->pageViews(0).size(), 2);
+        VirtualTime::advance(1);
+        if (!out.isEmpty()) {
+            QVERIFY(h.window()->grabPng(
+                QDir(out).filePath(QStringLiteral("webcam_viewer_broken.png")), 2));
+        }
+
         // Leaving while a download runs stops it and hides the bar again.
         LoopbackServer::Answer stalled = LoopbackServer::Answer::ok(jpegBytes(), "image/jpeg");
         stalled.stallBody = true;
         images.setAnswer(QStringLiteral("/webcam/1.jpg"), stalled);
-        viewer->scrollView()->setContentOffset(QPointF(0, 0));
+        VirtualTime::advance(30);
+        QVERIFY(viewer->refreshButton()->isEnabled());
+        viewer->refreshCurrentImage();
         QCOMPARE(viewer->semaforo(), 0);
+        QTRY_COMPARE(images.requestCount(QStringLiteral("/webcam/1.jpg")), 2);
         QPointer<WebcamViewController> gone = viewer;
         nav->popViewControllerAnimated(true);
         VirtualTime::advance(1);
