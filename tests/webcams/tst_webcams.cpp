@@ -254,6 +254,8 @@ void tst_Webcams::opensAtSelectedPage_data()
     QTest::newRow("row 0") << 0 << 0;
     QTest::newRow("negative") << -2 << 0;
     QTest::newRow("row 3") << 3 << 3;
+    QTest::newRow("last row") << 5 << 5;
+    QTest::newRow("beyond the end") << 9 << 5;
 }
 
 void tst_Webcams::opensAtSelectedPage()
