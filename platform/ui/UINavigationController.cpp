@@ -276,11 +276,14 @@ void UINavigationController::transition(UIViewController *from, UIViewController
         removedGuards << QPointer<UIViewController>(c);
     QPointer<UINavigationController> self(this);
     m_finish = [self, fromGuard, toGuard, fromViewGuard, toViewGuard, removedGuards, frame] {
+        // The appearing screen may have shown or hidden the bar meanwhile:
+        // it takes the content area as it is now.
+        const QRectF finalFrame = self && self->m_content ? self->m_content->bounds() : frame;
         if (toViewGuard)
-            toViewGuard->setFrame(frame);
+            toViewGuard->setFrame(finalFrame);
         if (fromViewGuard && fromViewGuard != toViewGuard) {
             fromViewGuard->removeFromSuperview();
-            fromViewGuard->setFrame(frame);
+            fromViewGuard->setFrame(finalFrame);
         }
         if (fromGuard)
             fromGuard->endAppearanceTransition();

@@ -61,6 +61,20 @@ public slots:
     }
 };
 
+// A screen that shows the navigation bar as it appears, as screens pushed on
+// a stack whose root hides the bar do.
+class BarShowingProbe : public Probe
+{
+    Q_OBJECT
+public:
+    using Probe::Probe;
+    void viewWillAppear(bool animated) override
+    {
+        Probe::viewWillAppear(animated);
+        navigationController()->setNavigationBarHiddenAnimated(false, animated);
+    }
+};
+
 // The way the application's root tab bar controller reshapes the container
 // when its view loads: 48 points less at the bottom.
 class ReshapingTabs : public UITabBarController
@@ -216,6 +230,29 @@ private slots:
         }
         QVERIFY(!popped);
         QVERIFY(!nav.popViewControllerAnimated(animated)); // the root stays
+        nav.view()->removeFromSuperview();
+    }
+
+    // A screen that shows the bar while it appears ends up in the content
+    // area below the bar, not in the taller area from before the push.
+    void pushedScreenFitsTheAreaItsBarLeaves_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("instant") << false;
+        QTest::newRow("animated") << true;
+    }
+    void pushedScreenFitsTheAreaItsBarLeaves()
+    {
+        QFETCH(bool, animated);
+        auto *root = new Probe("A");
+        UINavigationController nav(root);
+        nav.setNavigationBarHidden(true);
+        m_window->addSubview(nav.view());
+        auto *b = new BarShowingProbe("B");
+        nav.pushViewControllerAnimated(b, animated);
+        PlatformClock::advance(UINavigationController::kSlideDuration + 0.5);
+        QVERIFY(!nav.isNavigationBarHidden());
+        QCOMPARE(b->view()->frame(), nav.contentView()->bounds());
         nav.view()->removeFromSuperview();
     }
 
