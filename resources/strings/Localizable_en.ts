@@ -370,5 +370,62 @@ Please try again later.</translation>
         <source>Velocità del vento Previsioni Marine</source>
         <translation>Wind speed of the sea forecasts</translation>
     </message>
+    <message>
+        <source>ore</source>
+        <translation>at</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ottengo la posizione geografica</source>
+        <translation>Finding your position...</translation>
+    </message>
+    <message>
+        <source>ConnessioneCacheNonDisponibile</source>
+        <translation>No connection, and no recent data saved.
+Please try again later.</translation>
+    </message>
+    <message>
+        <source>Premi qui per le opzioni</source>
+        <translation>Tap here for the options</translation>
+    </message>
+    <message>
+        <source>Aperti</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>su</source>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>Non disponibile</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <source>VENTO</source>
+        <translation>WIND</translation>
+    </message>
+    <message>
+        <source>MARE</source>
+        <translation>SEA</translation>
+    </message>
+    <message>
+        <source>TEMPERATURA ACQUA</source>
+        <translation>WATER TEMPERATURE</translation>
+    </message>
+    <message>
+        <source>PERIODO ONDA</source>
+        <translation>WAVE PERIOD</translation>
+    </message>
+    <message>
+        <source>NEVE AL SUOLO</source>
+        <translation>SNOW ON THE GROUND</translation>
+    </message>
+    <message>
+        <source>IMPIANTI</source>
+        <translation>LIFTS</translation>
+    </message>
 </context>
 </TS>

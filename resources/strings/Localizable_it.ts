@@ -370,5 +370,62 @@ Ti invitiamo a riprovare più tardi.</translation>
         <source>Velocità del vento Previsioni Marine</source>
         <translation>Velocità del vento delle previsioni marine</translation>
     </message>
+    <message>
+        <source>ore</source>
+        <translation>ore</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ottengo la posizione geografica</source>
+        <translation>Ottengo la posizione geografica...</translation>
+    </message>
+    <message>
+        <source>ConnessioneCacheNonDisponibile</source>
+        <translation>Connessione non disponibile e nessun dato recente salvato.
+Riprova più tardi.</translation>
+    </message>
+    <message>
+        <source>Premi qui per le opzioni</source>
+        <translation>Premi qui per le opzioni</translation>
+    </message>
+    <message>
+        <source>Aperti</source>
+        <translation>Aperti</translation>
+    </message>
+    <message>
+        <source>su</source>
+        <translation>su</translation>
+    </message>
+    <message>
+        <source>Non disponibile</source>
+        <translation>Non disponibile</translation>
+    </message>
+    <message>
+        <source>VENTO</source>
+        <translation>VENTO</translation>
+    </message>
+    <message>
+        <source>MARE</source>
+        <translation>MARE</translation>
+    </message>
+    <message>
+        <source>TEMPERATURA ACQUA</source>
+        <translation>TEMPERATURA ACQUA</translation>
+    </message>
+    <message>
+        <source>PERIODO ONDA</source>
+        <translation>PERIODO ONDA</translation>
+    </message>
+    <message>
+        <source>NEVE AL SUOLO</source>
+        <translation>NEVE AL SUOLO</translation>
+    </message>
+    <message>
+        <source>IMPIANTI</source>
+        <translation>IMPIANTI</translation>
+    </message>
 </context>
 </TS>

@@ -903,7 +903,9 @@ private slots:
         QVERIFY(m_h->show(1234, 0));
         const int events = int(HomeHarness::sectionEvents().size());
         m_h->server().clearRequests();
-        home()->setPrevisioniPage(3);
+        // A page the reloaded report still has (a page past its last day
+        // reopens on the last day).
+        home()->setPrevisioniPage(1);
         home()->setPrevisione(1); // as the toggle does before
         home()->impostaDatoOrario();
         QVERIFY(m_h->waitForLoad());
@@ -912,7 +914,7 @@ private slots:
             QUrlQuery(m_h->server().lastRequest().query).queryItemValue(QStringLiteral("type")),
             QStringLiteral("10"));
         QCOMPARE(home()->labelLastUpdate()->text(), QStringLiteral("ore 11:50"));
-        QCOMPARE(home()->previsioniPage(), 3);
+        QCOMPARE(home()->previsioniPage(), 1);
         QVERIFY(!home()->updatePage());
         const QList<AnalyticsEvent> sent = HomeHarness::sectionEvents();
         QCOMPARE(sent.size(), events + 1);
