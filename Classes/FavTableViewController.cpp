@@ -41,15 +41,6 @@ QString FavTableViewController::listStatement(bool english)
         .arg(english ? QStringLiteral("n.nome_eng") : QStringLiteral("n.nome"));
 }
 
-QString FavTableViewController::iconNameForType(int type)
-{
-    static const char *const icons[] = { "citta", "ombrellone", "mare", "surf", "snow",
-        "autostrada", "tratto", "casello", "webcam", "realtime" };
-    if (type < 1 || type > 9)
-        type = 0;
-    return QString::fromLatin1(icons[type]);
-}
-
 QString FavTableViewController::subtitleForRow(const QueryRow &row)
 {
     const QVariant provincia = row.value(QStringLiteral("provincia"));
@@ -112,7 +103,7 @@ UITableViewCell *FavTableViewController::tableViewCellForRowAtIndexPath(
             : UITableViewCellAccessoryNone);
     cell->nome()->setText(row.value(QStringLiteral("nome")).toString());
     cell->sottotitolo()->setText(subtitleForRow(row));
-    cell->imageView()->setImage(UIImage::imageNamed(iconNameForType(type)));
+    cell->imageView()->setImage(UIImage::imageNamed(SearchCell::iconNameForType(type)));
     return cell;
 }
 

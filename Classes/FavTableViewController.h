@@ -27,8 +27,6 @@ public:
 
     // The list statement of the interface language: nation names follow it.
     static QString listStatement(bool english);
-    // The bundle image of a location type (types outside 1..9 are cities).
-    static QString iconNameForType(int type);
     // The province, else the nation, else nothing.
     static QString subtitleForRow(const QueryRow &row);
 

@@ -57,15 +57,6 @@ GeoLocTableViewController::~GeoLocTableViewController()
     NetworkActivity::end(this);
 }
 
-QString GeoLocTableViewController::iconNameForType(int type)
-{
-    static const char *const icons[] = { "citta", "ombrellone", "mare", "surf", "snow",
-        "autostrada", "tratto", "casello", "webcam", "realtime" };
-    if (type < 1 || type > 9)
-        type = 0;
-    return QString::fromLatin1(icons[type]);
-}
-
 QString GeoLocTableViewController::subtitleForRow(const QVariantMap &row)
 {
     // An attribute the answer leaves out gives an empty line where it is read,
@@ -327,7 +318,7 @@ UITableViewCell *GeoLocTableViewController::tableViewCellForRowAtIndexPath(
     cell->nome()->setText(row.value(QStringLiteral("nome")).toString());
     cell->sottotitolo()->setText(held ? subtitleForRow(row) : QString());
     cell->imageView()->setImage(UIImage::imageNamed(
-        iconNameForType(held ? intValue(row.value(QStringLiteral("type"))) : 0)));
+        SearchCell::iconNameForType(held ? intValue(row.value(QStringLiteral("type"))) : 0)));
     cell->setAccessoryType(UITableViewCellAccessoryNone);
     return cell;
 }

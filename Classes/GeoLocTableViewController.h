@@ -62,9 +62,6 @@ public:
     // Whether the first fix has been started.
     bool firstLoad() const { return m_firstLoad; }
 
-    // The type icon's image name of a location type: 1 to 9 their own,
-    // anything else "citta".
-    static QString iconNameForType(int type);
     // The second line of a row: its province, else its nation, else "-";
     // a row that lacks the attribute it stops at shows an empty line.
     static QString subtitleForRow(const QVariantMap &row);

@@ -24,3 +24,12 @@ SearchCell::SearchCell(UITableViewCellStyle style, const QString &reuseIdentifie
     m_sottotitolo = makeLabel(QRectF(40, 25, 250, 14), UIFont::systemFontOfSize(12));
     m_sottotitolo->setTextColor(UIColor::darkGrayColor());
 }
+
+QString SearchCell::iconNameForType(int type)
+{
+    static const char *const icons[] = { "citta", "ombrellone", "mare", "surf", "snow",
+        "autostrada", "tratto", "casello", "webcam", "realtime" };
+    if (type < 1 || type > 9)
+        type = 0;
+    return QString::fromLatin1(icons[type]);
+}

@@ -14,6 +14,10 @@ class SearchCell : public UITableViewCell
 {
     Q_OBJECT
 public:
+    // The bundle image of a location type's icon; an unknown type shows the
+    // city's.
+    static QString iconNameForType(int type);
+
     SearchCell(UITableViewCellStyle style, const QString &reuseIdentifier);
 
     // The labels belong to the content view; the accessors only point at them.

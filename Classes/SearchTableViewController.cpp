@@ -3,6 +3,7 @@
 #include "MainViewController.h"
 #include "NSLocalizedString.h"
 #include "NSTimer.h"
+#include "SearchCell.h"
 #include "Sqlite.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
@@ -509,7 +510,7 @@ UITableViewCell *SearchTableViewController::tableViewCellForRowAtIndexPath(
         const QVariantMap row = m_searchData.value(indexPath.row()).toMap();
         cell->textLabel()->setText(row.value(kNome).toString());
         cell->detailTextLabel()->setText(detailTextForRow(row));
-        setImage(cell, iconForLocationType(row.value(kType).toInt()));
+        setImage(cell, SearchCell::iconNameForType(row.value(kType).toInt()));
         return cell;
     }
 
@@ -525,7 +526,7 @@ UITableViewCell *SearchTableViewController::tableViewCellForRowAtIndexPath(
     cell->textLabel()->setText(row.value(kNome).toString());
     if (holds(row, kLid)) {
         cell->setAccessoryType(UITableViewCellAccessoryNone);
-        setImage(cell, iconForLocationType(row.value(kType).toInt()));
+        setImage(cell, SearchCell::iconNameForType(row.value(kType).toInt()));
     } else {
         cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
         if (holds(row, kType))
@@ -637,15 +638,6 @@ QString SearchTableViewController::placeholderForScope(int scope)
 int SearchTableViewController::scopeForCategory(int scopeType)
 {
     return scopeType >= 3 && scopeType <= 6 ? scopeType - 2 : 0;
-}
-
-QString SearchTableViewController::iconForLocationType(int type)
-{
-    static const char *const icons[] = { "citta", "ombrellone", "mare", "surf", "snow",
-        "autostrada", "tratto", "casello", "webcam", "realtime" };
-    if (type < 0 || type >= int(std::size(icons)))
-        type = 0;
-    return QString::fromLatin1(icons[type]);
 }
 
 QString SearchTableViewController::iconForCategory(int category)

@@ -93,9 +93,6 @@ public:
     static QString placeholderForScope(int scope);
     // The scope button a level of category `scopeType` starts its search on.
     static int scopeForCategory(int scopeType);
-    // The bundle image of a location type (0 to 9; any other shows `citta`)
-    // and of a category (1 to 6; empty otherwise).
-    static QString iconForLocationType(int type);
     static QString iconForCategory(int category);
     // The second line of a search result row.
     static QString detailTextForRow(const QVariantMap &row);
