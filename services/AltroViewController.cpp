@@ -3,6 +3,7 @@
 #include "AnalyticsEvent.h"
 #include "InformazioniViewController.h"
 #include "InterfaceBuilder.h"
+#include "MorePageView.h"
 #include "NSLocalizedString.h"
 #include "NuovaSegnalazioneTableViewController.h"
 #include "SettingsViewController.h"
@@ -56,16 +57,8 @@ AltroViewController::AltroViewController(const QString &nibName, QObject *parent
 UIView *AltroViewController::buildInterface(UIViewController *owner)
 {
     auto *page = qobject_cast<AltroViewController *>(owner);
-    auto *view = new UIView(QRectF(0, 0, 320, 367));
-    view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    view->setBackgroundColor(UIColor::clearColor());
-
-    auto *background = new UIImageView(view->bounds());
-    background->setImage(UIImage::imageNamed(QStringLiteral("mainViewBG")));
-    background->setContentMode(UIViewContentModeTopLeft);
-    background->setClipsToBounds(true);
-    background->setAutoresizingMask(view->autoresizingMask());
-    view->addSubview(background);
+    UIImageView *background = nullptr;
+    UIView *view = MorePageView::makePage(&background);
 
     UIButton *buttons[ServiceCount];
     UILabel *labels[ServiceCount];

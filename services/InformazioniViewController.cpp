@@ -1,6 +1,7 @@
 #include "InformazioniViewController.h"
 
 #include "InterfaceBuilder.h"
+#include "MorePageView.h"
 #include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "UIApplication.h"
@@ -76,15 +77,7 @@ InformazioniViewController::InformazioniViewController(const QString &nibName, Q
 UIView *InformazioniViewController::buildInterface(UIViewController *owner)
 {
     auto *screen = qobject_cast<InformazioniViewController *>(owner);
-    auto *view = new UIView(QRectF(0, 0, 320, 367));
-    view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-
-    auto *background = new UIImageView(view->bounds());
-    background->setImage(UIImage::imageNamed(QStringLiteral("mainViewBG")));
-    background->setContentMode(UIViewContentModeTopLeft);
-    background->setClipsToBounds(true);
-    background->setAutoresizingMask(view->autoresizingMask());
-    view->addSubview(background);
+    UIView *view = MorePageView::makePage();
 
     // Everything sits in the 319 points above the advertising strip.
     UILabel *app = makeLabel(view, QRectF(20, 12, 280, 150), UIFont::systemFontOfSize(14), 0);

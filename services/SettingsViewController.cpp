@@ -2,6 +2,7 @@
 
 #include "InterfaceBuilder.h"
 #include "MainViewController.h"
+#include "MorePageView.h"
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
 #include "TavreloAppDelegate.h"
@@ -58,16 +59,8 @@ SettingsViewController::SettingsViewController(const QString &nibName, QObject *
 UIView *SettingsViewController::buildInterface(UIViewController *owner)
 {
     auto *screen = qobject_cast<SettingsViewController *>(owner);
-    auto *view = new UIView(QRectF(0, 0, 320, 367));
-    view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    view->setBackgroundColor(UIColor::clearColor());
-
-    auto *background = new UIImageView(view->bounds());
-    background->setImage(UIImage::imageNamed(QStringLiteral("mainViewBG")));
-    background->setContentMode(UIViewContentModeTopLeft);
-    background->setClipsToBounds(true);
-    background->setAutoresizingMask(view->autoresizingMask());
-    view->addSubview(background);
+    UIImageView *background = nullptr;
+    UIView *view = MorePageView::makePage(&background);
 
     const QString kmh = QStringLiteral("km/h");
     UILabel *temperature = makeCaption(view, 16, 22);
