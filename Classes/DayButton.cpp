@@ -1,33 +1,13 @@
 #include "DayButton.h"
 
 #include "NSDateFormatter.h"
+#include "TextCase.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UILabel.h"
 
 #include <QObject>
-
-namespace {
-
-// Every word starts with a capital, the rest in lower case.
-QString capitalized(const QString &text)
-{
-    QString out = text.toLower();
-    bool wordStart = true;
-    for (QChar &c : out) {
-        if (c.isLetterOrNumber()) {
-            if (wordStart)
-                c = c.toUpper();
-            wordStart = false;
-        } else {
-            wordStart = true;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 QString DayButton::titleForDate(const NSDate &date, int extraLines)
 {
@@ -36,7 +16,7 @@ QString DayButton::titleForDate(const NSDate &date, int extraLines)
     NSDateFormatter day;
     day.setDateFormat(QStringLiteral("d"));
     QString title = QStringLiteral("%1\n%2").arg(
-        capitalized(weekday.stringFromDate(date)), day.stringFromDate(date));
+        TextCase::capitalized(weekday.stringFromDate(date)), day.stringFromDate(date));
     for (int i = 0; i < extraLines; ++i)
         title += QLatin1Char('\n');
     return title;

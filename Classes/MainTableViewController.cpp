@@ -7,6 +7,7 @@
 #include "NSDateFormatter.h"
 #include "NumberFormat.h"
 #include "TavreloAppDelegate.h"
+#include "TextCase.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UITableView.h"
@@ -14,23 +15,6 @@
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("Cell");
-
-// Every blank-separated word with its first letter in upper case and the
-// others in lower case.
-QString capitalized(const QString &text)
-{
-    QString out = text.toLower();
-    bool wordStart = true;
-    for (QChar &c : out) {
-        if (c.isSpace()) {
-            wordStart = true;
-        } else if (wordStart) {
-            c = c.toUpper();
-            wordStart = false;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -64,7 +48,7 @@ QString MainTableViewController::dayLabel(const NSDate &base, int offset)
         = calendar.dateFromComponents(parts).dateByAddingTimeInterval(double(offset) * 86400.0);
     NSDateFormatter formatter;
     formatter.setDateFormat(QStringLiteral("eeee d"));
-    return capitalized(formatter.stringFromDate(day));
+    return TextCase::capitalized(formatter.stringFromDate(day));
 }
 
 int MainTableViewController::numberOfSectionsInTableView(UITableView *)

@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "PanelView.h"
 #include "TavreloAppDelegate.h"
+#include "TextCase.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
@@ -21,21 +22,6 @@ namespace {
 
 const QString kDefaultPageIdentifier = QStringLiteral("PanelTableView");
 const QString kDefaultCellIdentifier = QStringLiteral("UITableViewCell");
-
-QString capitalizedWords(const QString &text)
-{
-    QString out = text;
-    bool wordStart = true;
-    for (QChar &c : out) {
-        if (c.isSpace()) {
-            wordStart = true;
-        } else if (wordStart) {
-            c = c.toUpper();
-            wordStart = false;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -279,7 +265,7 @@ QString PanelsViewController::titleForPage(int page, bool shortPattern)
     NSDateFormatter formatter;
     formatter.setDateFormat(
         shortPattern ? QStringLiteral("EEE. d MMMM") : QStringLiteral("EEEE d MMMM"));
-    return capitalizedWords(formatter.stringFromDate(day));
+    return TextCase::capitalized(formatter.stringFromDate(day));
 }
 
 void PanelsViewController::changeTitle(int page)

@@ -1,6 +1,7 @@
 #include "FormEncoding.h"
 #include "HTMLText.h"
 #include "NumberFormat.h"
+#include "TextCase.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -138,6 +139,32 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, value);
         QCOMPARE(NumberFormat::boolValue(text), value);
+    }
+
+    void capitalized_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Italian date")
+            << QStringLiteral("lunedì 3 maggio") << QStringLiteral("Lunedì 3 Maggio");
+        QTest::newRow("rest of a word in lower case")
+            << QStringLiteral("MONDAY 3 mAY") << QStringLiteral("Monday 3 May");
+        QTest::newRow("abbreviation with its point")
+            << QStringLiteral("lun. 3 maggio") << QStringLiteral("Lun. 3 Maggio");
+        QTest::newRow("apostrophe and hyphen inside a word")
+            << QStringLiteral("dell'anno sud-est") << QStringLiteral("Dell'anno Sud-est");
+        QTest::newRow("tabs, line breaks and runs of blanks kept")
+            << QStringLiteral("  gio\n4\tven ") << QStringLiteral("  Gio\n4\tVen ");
+        QTest::newRow("accented first letter") << QStringLiteral("èra") << QStringLiteral("Èra");
+        QTest::newRow("beyond the basic plane")
+            << QStringLiteral("\U00010428x") << QStringLiteral("\U00010400x");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void capitalized()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TextCase::capitalized(text), expected);
     }
 
     void htmlPlainText_data()
