@@ -176,6 +176,7 @@ void NSURLConnection::start()
     if (m_state != State::NotStarted)
         return;
     m_state = State::Running;
+    m_delegateHold = ObjectLifetime::Hold(m_delegateObject.data());
     startLoad();
 }
 
@@ -184,6 +185,7 @@ void NSURLConnection::cancel()
     if (m_state == State::Finished || m_state == State::Failed || m_state == State::Cancelled)
         return;
     m_state = State::Cancelled;
+    m_delegateHold.reset();
     stopTimeout();
     dropReply();
     m_cached.reset();
@@ -512,6 +514,9 @@ void NSURLConnection::onFinished()
 void NSURLConnection::finishLoad()
 {
     m_state = State::Finished;
+    // The delegate's release, if asked meanwhile, happens on a later turn:
+    // never inside the callback below.
+    m_delegateHold.reset();
     stopTimeout();
     dropReply();
     if (m_delegate && !delegateGone())
@@ -521,6 +526,7 @@ void NSURLConnection::finishLoad()
 void NSURLConnection::fail(int code, const QString &description)
 {
     m_state = State::Failed;
+    m_delegateHold.reset();
     stopTimeout();
     dropReply();
     m_cached.reset();

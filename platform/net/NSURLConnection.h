@@ -2,6 +2,7 @@
 
 #include "NSURLConnectionDelegate.h"
 #include "NSURLRequest.h"
+#include "ObjectLifetime.h"
 #include "PlatformScheduler.h"
 
 #include <QObject>
@@ -39,6 +40,12 @@ class QNetworkReply;
 // QObject becomes the delegate's child, so it never outlives its delegate. The
 // owner may delete it at any time, also inside a delegate callback; deleting a
 // running connection cancels it.
+//
+// While it runs, a connection keeps its QObject delegate alive (an
+// ObjectLifetime hold): a screen whose owner releases it during the request
+// (a popped screen) still gets its callbacks, with its views intact, and goes
+// away on the turn after the load finishes, fails or is cancelled. A delegate
+// deleted outright still stops the connection.
 class NSURLConnection : public QObject
 {
     Q_OBJECT
@@ -111,6 +118,7 @@ private:
     NSURLConnectionDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateWatched = false;
+    ObjectLifetime::Hold m_delegateHold; // while running
     State m_state = State::NotStarted;
     qint64 m_maximumResponseSize = -1;
 

@@ -13,7 +13,8 @@ class NSURLResponse;
 // the load finishes. After cancel() nothing more arrives.
 //
 // The connection does not own its delegate. A delegate that is a QObject is
-// watched: if it is destroyed first, the connection cancels itself.
+// kept from being released while the load runs (NSURLConnection says how) and
+// watched: if it is destroyed outright, the connection cancels itself.
 class NSURLConnectionDelegate
 {
 public:

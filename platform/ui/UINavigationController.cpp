@@ -1,6 +1,6 @@
 #include "UINavigationController.h"
 
-#include "PlatformScheduler.h"
+#include "ObjectLifetime.h"
 #include "UIAnimationCompletion.h"
 #include "UINavigationBar.h"
 #include "UINavigationItem.h"
@@ -336,10 +336,10 @@ void UINavigationController::releaseLater(const QList<UIViewController *> &contr
             c->view()->removeFromSuperview();
         c->setParentViewController(nullptr);
         QPointer<UINavigationController> self(this);
-        // Deleted unless the caller has taken it meanwhile.
-        PlatformScheduler::schedule(0, c, [c, self] {
-            if (self && c->parent() == self.data() && !self->viewControllers().contains(c))
-                delete c;
+        // Deleted unless the caller has taken it meanwhile; a screen whose
+        // request still runs goes once the request has ended.
+        ObjectLifetime::destroyWhenFree(c, [c, self] {
+            return self && c->parent() == self.data() && !self->viewControllers().contains(c);
         });
     }
 }

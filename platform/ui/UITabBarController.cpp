@@ -1,6 +1,6 @@
 #include "UITabBarController.h"
 
-#include "PlatformScheduler.h"
+#include "ObjectLifetime.h"
 #include "UIApplication.h"
 #include "UINavigationController.h"
 #include "UITabBar.h"
@@ -210,9 +210,8 @@ void UITabBarController::releaseLater(const QList<UIViewController *> &controlle
     for (UIViewController *c : controllers) {
         c->setParentViewController(nullptr);
         QPointer<UITabBarController> self(this);
-        PlatformScheduler::schedule(0, c, [c, self] {
-            if (self && c->parent() == self.data() && !self->viewControllers().contains(c))
-                delete c;
+        ObjectLifetime::destroyWhenFree(c, [c, self] {
+            return self && c->parent() == self.data() && !self->viewControllers().contains(c);
         });
     }
 }

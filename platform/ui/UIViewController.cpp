@@ -1,6 +1,7 @@
 #include "UIViewController.h"
 
 #include "InterfaceBuilder.h"
+#include "ObjectLifetime.h"
 #include "PlatformScheduler.h"
 #include "UIAnimationCompletion.h"
 #include "UIApplication.h"
@@ -380,9 +381,9 @@ void UIViewController::dismissModalViewControllerAnimated(bool animated)
             gone->endAppearanceTransition();
             gone->m_presenting.clear();
             // Released: deleted on the next turn, so that a dismissal asked
-            // from the modal screen's own action returns safely first.
-            UIViewController *doomed = gone.data();
-            PlatformScheduler::schedule(0, doomed, [doomed] { delete doomed; });
+            // from the modal screen's own action returns safely first (or
+            // once its running request has ended).
+            ObjectLifetime::destroyWhenFree(gone.data());
         }
     };
     if (!animated) {

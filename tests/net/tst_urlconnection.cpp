@@ -4,6 +4,7 @@
 #include "NSURLCache.h"
 #include "NSURLConnection.h"
 #include "NSURLError.h"
+#include "ObjectLifetime.h"
 #include "TestHome.h"
 #include "VirtualTime.h"
 
@@ -391,6 +392,53 @@ private slots:
         // Let the delayed body arrive: nothing may reach the dead delegate.
         QTest::qWait(200);
         VirtualTime::advance(120);
+    }
+
+    // A delegate whose owner lets it go while its load runs (a popped screen)
+    // is kept until the load has ended, gets every callback, and goes on the
+    // next turn.
+    void releasedDelegateLivesUntilTheLoadEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("finishes") << QStringLiteral("finish");
+        QTest::newRow("cut off") << QStringLiteral("fail");
+        QTest::newRow("cancelled") << QStringLiteral("cancel");
+    }
+
+    void releasedDelegateLivesUntilTheLoadEnds()
+    {
+        QFETCH(QString, end);
+        Answer a = Answer::ok("notizie");
+        a.bodyDelayMs = 100;
+        if (end == u"fail")
+            a.cutAfter = 2;
+        else if (end == u"cancel")
+            a.stallBody = true;
+        server->setAnswer(QStringLiteral("/d"), a);
+        auto *rec = new ConnectionRecorder;
+        QPointer<ConnectionRecorder> alive(rec);
+        QPointer<NSURLConnection> c = NSURLConnection::connectionWithRequestDelegate(
+            get(server->url(QStringLiteral("/d"))), rec);
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(rec->events.contains(QStringLiteral("response")), waitMs);
+
+        ObjectLifetime::destroyWhenFree(rec);
+        VirtualTime::runDue();
+        QVERIFY(alive);
+        QVERIFY(ObjectLifetime::isReleasePending(rec));
+
+        if (end == u"cancel")
+            c->cancel();
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(alive && alive->ended(), waitMs);
+        QVERIFY(alive); // the callback has returned first
+        QCOMPARE(alive->finished(), end == u"finish");
+        QCOMPARE(alive->failed(), end == u"fail");
+        if (end == u"finish")
+            QCOMPARE(alive->body, QByteArray("notizie"));
+        VirtualTime::runDue();
+        QVERIFY(!alive);
+        QVERIFY(!c); // the delegate's child
     }
 
     void returnCacheDataElseLoadAnswersFromCacheAtAnyAge_data()

@@ -1,5 +1,6 @@
 #include "InterfaceBuilder.h"
 #include "NSObject.h"
+#include "ObjectLifetime.h"
 #include "PlatformClock.h"
 #include "PlatformScheduler.h"
 #include "UIApplication.h"
@@ -20,6 +21,8 @@
 
 #include <QDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 QStringList g_log;
@@ -230,6 +233,49 @@ private slots:
         }
         QVERIFY(!popped);
         QVERIFY(!nav.popViewControllerAnimated(animated)); // the root stays
+        nav.view()->removeFromSuperview();
+    }
+
+    // A released screen that something still holds (its running request)
+    // stays, views and all, until the hold ends; one taken back meanwhile
+    // stays for good.
+    void heldScreenOutlivesItsRelease_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("popped") << QStringLiteral("pop");
+        QTest::newRow("modal dismissed") << QStringLiteral("modal");
+        QTest::newRow("popped, pushed again") << QStringLiteral("again");
+    }
+    void heldScreenOutlivesItsRelease()
+    {
+        QFETCH(QString, how);
+        auto *a = new Probe("A");
+        UINavigationController nav(a);
+        m_window->addSubview(nav.view());
+        auto *b = new Probe("B");
+        if (how == u"modal")
+            a->presentModalViewControllerAnimated(b, false);
+        else
+            nav.pushViewControllerAnimated(b, false);
+        QPointer<UIView> view = b->view();
+        auto hold = std::make_unique<ObjectLifetime::Hold>(b);
+        takeLog();
+
+        QPointer<UIViewController> gone(b);
+        if (how == u"modal")
+            a->dismissModalViewControllerAnimated(false);
+        else
+            nav.popViewControllerAnimated(false);
+        PlatformClock::advance(1);
+        QVERIFY(gone && view);
+        QVERIFY(!takeLog().contains("B:deleted"));
+        if (how == u"again")
+            nav.pushViewControllerAnimated(b, false);
+        hold.reset();
+        QVERIFY(gone); // never inside the call that ends the hold
+        turn();
+        QCOMPARE(gone.isNull(), how != u"again");
+        QCOMPARE(view.isNull(), how != u"again");
         nav.view()->removeFromSuperview();
     }
 
