@@ -107,12 +107,28 @@ void LocationDatabaseInstaller::dataBaseUpdate()
     const QString working = workingPath();
     const QString temporary = temporaryPath();
 
-    // 1. The favourites of the working copy; a copy whose table cannot be read
-    // carries none over.
+    // 1. The favourites of the working copy. A copy that has no favourites
+    // table (or is no database at all) carries none over; but when the table
+    // is there and cannot be read now (another program holds a lock on the
+    // file, an I/O or a read error part-way) the refresh stops, since going
+    // on would throw the user's favourites away with the old copy.
     QueryResult favourites;
-    if (auto db = Sqlite::initWithFile(databaseFileName())) {
-        if (auto rows = db->executeQuery(kReadFavourites))
+    {
+        auto db = Sqlite::initWithFile(databaseFileName());
+        std::optional<QueryResult> rows;
+        if (db)
+            rows = db->executeQuery(kReadFavourites);
+        if (rows) {
             favourites = *rows;
+        } else if (!db || db->lastFailure() != Sqlite::Failure::BadStatement) {
+            const QString reason
+                = db ? db->lastErrorMessage() : QStringLiteral("the file cannot be opened");
+            NSLog(QStringLiteral("DATABASE ERROR: '%1'.")
+                      .arg(QStringLiteral("The favourites of \"%1\" cannot be read (%2); the "
+                                          "database is not refreshed.")
+                               .arg(databaseFileName(), reason)));
+            return;
+        }
     }
     if (!reached(Step::FavouritesRead))
         return;

@@ -107,11 +107,38 @@ void Sqlite::close()
     m_db = nullptr;
 }
 
+void Sqlite::succeeded()
+{
+    m_failure = Failure::None;
+    m_errorMessage.clear();
+}
+
+void Sqlite::failed(int resultCode, bool atPrepare)
+{
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        m_failure = Failure::Busy;
+    else if (atPrepare
+        && (primary == SQLITE_ERROR || primary == SQLITE_NOTADB || primary == SQLITE_OK))
+        m_failure = Failure::BadStatement;
+    else
+        m_failure = Failure::Error;
+    if (primary == SQLITE_OK)
+        m_errorMessage = QStringLiteral("no statement");
+    else if (m_db && primary != SQLITE_ROW)
+        m_errorMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
+    else
+        m_errorMessage = QString::fromUtf8(sqlite3_errstr(resultCode));
+}
+
 bool Sqlite::prepareSqlInStatament(const QString &sql, sqlite3_stmt **statement)
 {
     *statement = nullptr;
-    if (!m_db)
+    if (!m_db) {
+        m_failure = Failure::Error;
+        m_errorMessage = QStringLiteral("no open connection");
         return false;
+    }
     const QByteArray utf8 = sql.toUtf8();
     const int rc = underBusyRule([&] {
         sqlite3_finalize(*statement);
@@ -122,6 +149,7 @@ bool Sqlite::prepareSqlInStatament(const QString &sql, sqlite3_stmt **statement)
         // A text of blanks or comments prepares to no statement at all.
         sqlite3_finalize(*statement);
         *statement = nullptr;
+        failed(rc, true);
         return false;
     }
     return true;
@@ -134,6 +162,8 @@ bool Sqlite::bindArguments(const QVariantList &arguments, sqlite3_stmt *statemen
         NSLog(QStringLiteral("SQLITE: %1 arguments given for %2 parameters; statement not run.")
                   .arg(arguments.size())
                   .arg(count));
+        m_failure = Failure::BadStatement;
+        m_errorMessage = QStringLiteral("too few arguments");
         return false;
     }
     for (int i = 1; i <= count; ++i)
@@ -208,7 +238,8 @@ void Sqlite::bindObjectToColumnInStatament(
 
 bool Sqlite::hasData(sqlite3_stmt *statement)
 {
-    return underBusyRule([statement] { return sqlite3_step(statement); }) == SQLITE_ROW;
+    m_lastStep = underBusyRule([statement] { return sqlite3_step(statement); });
+    return m_lastStep == SQLITE_ROW;
 }
 
 QString Sqlite::columnNameColumnIndex(sqlite3_stmt *statement, int index) const
@@ -243,7 +274,10 @@ QVariant Sqlite::columnDataColumnIndex(sqlite3_stmt *statement, int index) const
 bool Sqlite::executeStatament(sqlite3_stmt *statement)
 {
     const int rc = underBusyRule([statement] { return sqlite3_step(statement); });
-    return rc == SQLITE_OK || rc == SQLITE_DONE;
+    if (rc == SQLITE_OK || rc == SQLITE_DONE)
+        return true;
+    failed(rc, false);
+    return false;
 }
 
 void Sqlite::finish(sqlite3_stmt *statement)
@@ -264,10 +298,19 @@ std::optional<QVariantList> Sqlite::collect(const QString &sql, const QVariantLi
     return args.mid(0, wanted);
 }
 
+bool Sqlite::argumentsCollected(const std::optional<QVariantList> &arguments)
+{
+    if (arguments)
+        return true;
+    m_failure = Failure::BadStatement;
+    m_errorMessage = QStringLiteral("too few arguments");
+    return false;
+}
+
 std::optional<QueryResult> Sqlite::executeQuery(const QString &sql, const QVariantList &args)
 {
     const auto arguments = collect(sql, args);
-    if (!arguments)
+    if (!argumentsCollected(arguments))
         return std::nullopt;
     return executeQueryArguments(sql, *arguments);
 }
@@ -275,7 +318,7 @@ std::optional<QueryResult> Sqlite::executeQuery(const QString &sql, const QVaria
 bool Sqlite::executeNonQuery(const QString &sql, const QVariantList &args)
 {
     const auto arguments = collect(sql, args);
-    if (!arguments)
+    if (!argumentsCollected(arguments))
         return false;
     return executeNonQueryArguments(sql, *arguments);
 }
@@ -298,7 +341,15 @@ std::optional<QueryResult> Sqlite::executeQueryArguments(
             row.insert(columnNameColumnIndex(statement, i), columnDataColumnIndex(statement, i));
         rows.append(row);
     }
+    // Only SQLITE_DONE says the rows are all there; an error or a busy file
+    // after some rows leaves an answer that must not pass for the whole one.
+    if (m_lastStep != SQLITE_DONE) {
+        failed(m_lastStep, false);
+        finish(statement);
+        return std::nullopt;
+    }
     finish(statement);
+    succeeded();
     return rows;
 }
 
@@ -313,5 +364,7 @@ bool Sqlite::executeNonQueryArguments(const QString &sql, const QVariantList &ar
     }
     const bool done = executeStatament(statement);
     finish(statement);
+    if (done)
+        succeeded();
     return done;
 }

@@ -60,13 +60,33 @@ public:
 
     // Array form: binds parameter i (1..n, n from SQLite) to element i-1.
     // Answers the rows (an empty list when none matched), or nullopt when the
-    // statement cannot be prepared or the array is shorter than n. An error
-    // in the middle of the rows ends the list with the rows read so far.
+    // statement cannot be prepared, the array is shorter than n, or a step
+    // fails before the last row (an error part-way or a busy database): a
+    // failed read never passes for a complete or an empty answer.
     std::optional<QueryResult> executeQueryArguments(
         const QString &sql, const QVariantList &arguments);
     // True when the statement ran to completion; false when it cannot be
     // prepared, fails, or yields a row (a SELECT is not a statement).
     bool executeNonQueryArguments(const QString &sql, const QVariantList &arguments);
+
+    // Why the last call on this instance failed; None after a call that
+    // succeeded.
+    enum class Failure {
+        None,
+        // The statement cannot be prepared: bad SQL, no such table or column,
+        // a file that is no database, or too few arguments.
+        BadStatement,
+        // Another connection holds a lock on the file (SQLITE_BUSY or
+        // SQLITE_LOCKED), at prepare or at a step.
+        Busy,
+        // Any other error while running the statement (I/O, corruption,
+        // constraints, a runtime error part-way through the rows), and a
+        // SELECT given to a non-query.
+        Error,
+    };
+    Failure lastFailure() const { return m_failure; }
+    // SQLite's text for the last failure; empty after a success.
+    QString lastErrorMessage() const { return m_errorMessage; }
 
     // The value a NULL column reads as, and its test (an invalid QVariant
     // counts as null too, since it binds as NULL).
@@ -90,9 +110,15 @@ private:
     bool executeStatament(sqlite3_stmt *statement);
     void finish(sqlite3_stmt *statement);
     std::optional<QVariantList> collect(const QString &sql, const QVariantList &args) const;
+    bool argumentsCollected(const std::optional<QVariantList> &arguments);
 
     template <typename Call> int underBusyRule(Call call);
+    void succeeded();
+    void failed(int resultCode, bool atPrepare);
 
     sqlite3 *m_db = nullptr;
     int m_busyRetryTimeout = 0;
+    int m_lastStep = 0;
+    Failure m_failure = Failure::None;
+    QString m_errorMessage;
 };

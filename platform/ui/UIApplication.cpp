@@ -1,10 +1,16 @@
 #include "UIApplication.h"
 
+#include "PlatformHome.h"
+#include "SingleInstance.h"
 #include "UIApplicationDelegate.h"
 #include "UIWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QGraphicsView>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -188,10 +194,39 @@ void UIApplication::applySystemState(Qt::ApplicationState state)
     }
 }
 
-int UIApplicationMain(int argc, char *argv[],
-                      const std::function<UIApplicationDelegate *()> &makeDelegate)
+int UIApplicationMain(
+    int argc, char *argv[], const std::function<UIApplicationDelegate *()> &makeDelegate)
 {
     QApplication qtApp(argc, argv);
+
+    // A phone runs one copy of an application: a second launch on the same
+    // home folder brings the first one's window to the front and ends.
+    SingleInstance instance(PlatformHome::path());
+    if (!instance.acquire()) {
+        const QString home = QDir::toNativeSeparators(PlatformHome::path());
+        instance.requestActivation([&qtApp, home](bool delivered) {
+            const QString name = QCoreApplication::applicationName();
+            const QString message = delivered
+                ? QStringLiteral("%1 is already running with the home folder %2; its window has "
+                                 "been brought to the front.")
+                      .arg(name, home)
+                : QStringLiteral("%1 is already running with the home folder %2.").arg(name, home);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            qtApp.exit(1);
+        });
+        return qtApp.exec();
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, &qtApp, [] {
+        UIWindow *window = UIWindow::keyWindow();
+        if (!window)
+            return;
+        QGraphicsView *host = window->hostView();
+        if (host->isMinimized())
+            host->showNormal();
+        host->raise();
+        host->activateWindow();
+    });
+
     UIApplication *app = UIApplication::sharedApplication();
     std::unique_ptr<UIApplicationDelegate> delegate(makeDelegate ? makeDelegate() : nullptr);
     app->setDelegate(delegate.get());

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(Sqlite::Failure)
+
 class TestSqlite : public QObject
 {
     Q_OBJECT
@@ -326,8 +328,8 @@ private slots:
     }
 
     // Each call finalizes its statement, so a reader holds no lock between
-    // calls; a writer that finds the file locked fails at once (no retries)
-    // and succeeds once the lock is gone.
+    // calls; a call that finds the file locked fails (as busy) after its
+    // retries, and succeeds once the lock is gone.
     void instancesShareTheFileAndBusyFailsTheCall()
     {
         auto reader = openFixture();
@@ -342,12 +344,51 @@ private slots:
         writer->setBusyRetryTimeout(3);
         QVERIFY(!writer->executeNonQuery(
             QStringLiteral("INSERT INTO preferiti (id, type) VALUES (1, 1)")));
-        const auto blocked = writer->executeQuery(QStringLiteral("SELECT * FROM preferiti"));
-        QVERIFY(!blocked || blocked->isEmpty());
+        QCOMPARE(writer->lastFailure(), Sqlite::Failure::Busy);
+        // A read of a locked file fails; it is no empty answer.
+        QVERIFY(!writer->executeQuery(QStringLiteral("SELECT * FROM preferiti")));
+        QCOMPARE(writer->lastFailure(), Sqlite::Failure::Busy);
+        QVERIFY(!writer->lastErrorMessage().isEmpty());
         QVERIFY(reader->executeNonQuery(QStringLiteral("COMMIT")));
         QVERIFY(writer->executeNonQuery(
             QStringLiteral("INSERT INTO preferiti (id, type) VALUES (1, 1)")));
+        QCOMPARE(writer->lastFailure(), Sqlite::Failure::None);
         QCOMPARE(reader->executeQuery(QStringLiteral("SELECT * FROM preferiti"))->size(), 1);
+    }
+
+    // Only a read that reaches the end of the rows answers them; one that
+    // fails on the way answers nothing, never the rows read before the error.
+    void failuresAreToldFromAnswers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("rows"); // -1: no answer
+        QTest::addColumn<Sqlite::Failure>("failure");
+
+        QTest::newRow("all rows") << "SELECT id FROM preferiti" << 2 << Sqlite::Failure::None;
+        QTest::newRow("no rows") << "SELECT id FROM preferiti WHERE id = 0" << 0
+                                 << Sqlite::Failure::None;
+        QTest::newRow("error at the second row")
+            << "SELECT CASE WHEN id > 99 THEN abs(-9223372036854775807 - 1) ELSE id END AS id "
+               "FROM preferiti ORDER BY id"
+            << -1 << Sqlite::Failure::Error;
+        QTest::newRow("no such table")
+            << "SELECT * FROM nowhere" << -1 << Sqlite::Failure::BadStatement;
+        QTest::newRow("bad sql") << "SELEC 1" << -1 << Sqlite::Failure::BadStatement;
+    }
+
+    void failuresAreToldFromAnswers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rows);
+        QFETCH(Sqlite::Failure, failure);
+        auto db = openFixture();
+        QVERIFY(db);
+        QVERIFY(db->executeNonQuery(
+            QStringLiteral("INSERT INTO preferiti (id, type) VALUES (?, ?)"), { 99, 0 }));
+        const auto answer = db->executeQuery(sql);
+        QCOMPARE(answer ? int(answer->size()) : -1, rows);
+        QCOMPARE(db->lastFailure(), failure);
+        QCOMPARE(db->lastErrorMessage().isEmpty(), failure == Sqlite::Failure::None);
     }
 };
 

@@ -126,6 +126,8 @@ private slots:
     void workingCopyWithoutFavourites();
     void shippedCopyUnreadable_data();
     void shippedCopyUnreadable();
+    void favouritesUnreadableNow_data();
+    void favouritesUnreadableNow();
     void workingCopyCannotBeReplaced();
     void staleTemporaryFile();
     void staleTemporaryFileCannotBeRemoved();
@@ -295,6 +297,61 @@ void TestInstaller::shippedCopyUnreadable()
             && log.lines().first().endsWith("'.") && log.lines().first().size() > 20,
         qPrintable(log.lines().first()));
     QVERIFY(!lastUpdate().isValid());
+}
+
+void TestInstaller::favouritesUnreadableNow_data()
+{
+    QTest::addColumn<bool>("locked"); // else: the read fails after the first row
+
+    QTest::newRow("another connection holds a write lock") << true;
+    QTest::newRow("read error part-way") << false;
+}
+
+// A favourites table that is there but cannot be read at this moment stops
+// the refresh: the working copy and every favourite stay as they were.
+void TestInstaller::favouritesUnreadableNow()
+{
+    QFETCH(bool, locked);
+    sqlite3 *other = nullptr;
+    if (locked) {
+        makeWorkingCopy();
+        QCOMPARE(sqlite3_open(working().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE info SET edition = 'old';", nullptr,
+                     nullptr, nullptr),
+            SQLITE_OK);
+    } else {
+        // The second row raises an integer overflow while it is stepped.
+        QVERIFY(exec(working(),
+            QStringLiteral("CREATE TABLE info (edition TEXT); INSERT INTO info VALUES ('old');"
+                           "CREATE TABLE saved (id INTEGER, type INTEGER);"
+                           "INSERT INTO saved VALUES (1, 0); INSERT INTO saved VALUES (2, 0);"
+                           "CREATE VIEW preferiti AS SELECT CASE WHEN id > 1 THEN "
+                           "abs(-9223372036854775807 - 1) ELSE id END AS id, type, 1 AS lastView, "
+                           "'x' AS nome, NULL AS pid, NULL AS nid FROM saved;")));
+    }
+
+    LogCapture log;
+    LocationDatabaseInstaller().dataBaseInstall();
+    if (other) {
+        QCOMPARE(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+
+    QCOMPARE(editionOf(working()), QStringLiteral("old"));
+    QVERIFY(!QFile::exists(temporary()));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(
+        log.lines().first().startsWith("DATABASE ERROR: '") && log.lines().first().endsWith("'."),
+        qPrintable(log.lines().first()));
+    QVERIFY(!lastUpdate().isValid());
+    if (!locked)
+        return;
+    QCOMPARE(favouritesOf(working()), kUserRows);
+
+    // Once the lock is gone the next launch refreshes with the favourites.
+    LocationDatabaseInstaller().dataBaseInstall();
+    QCOMPARE(editionOf(working()), QStringLiteral("new"));
+    QCOMPARE(favouritesOf(working()), kAfterRefresh);
 }
 
 void TestInstaller::workingCopyCannotBeReplaced()

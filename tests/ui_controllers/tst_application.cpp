@@ -3,10 +3,14 @@
 #include "UIDevice.h"
 #include "UIWindow.h"
 #include "NSBundle.h"
+#include "SingleInstance.h"
 
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <memory>
+#include <optional>
 
 // Records the delegate callbacks by short name.
 class RecordingDelegate : public UIApplicationDelegate
@@ -165,6 +169,60 @@ private slots:
         QTEST(device->systemVersion(), "version");
         QTEST(device->systemVersionIsAtLeast(QStringLiteral("3.2")), "atLeast3_2");
         NSBundle::resetInfoFilePath();
+    }
+
+    // One process per home folder: a second one finds the folder taken and
+    // asks the first to come to the front; another folder is free; the lock
+    // goes with its holder.
+    void oneInstancePerHomeFolder()
+    {
+        QTemporaryDir home;
+        QTemporaryDir otherHome;
+        auto first = std::make_unique<SingleInstance>(home.path());
+        QVERIFY(first->acquire());
+        QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+
+        SingleInstance second(home.path());
+        QVERIFY(!second.acquire());
+        QVERIFY(SingleInstance(otherHome.path()).acquire());
+
+        std::optional<bool> delivered;
+        second.requestActivation([&](bool ok) { delivered = ok; });
+        QTRY_VERIFY(delivered.has_value());
+        QVERIFY(*delivered);
+        QTRY_COMPARE(activations.count(), 1);
+
+        first.reset();
+        QVERIFY(second.acquire());
+    }
+
+    void aLockWithoutItsProcess_data()
+    {
+        QTest::addColumn<bool>("ownerAlive");
+        QTest::newRow("owner died: taken over") << false;
+        QTest::newRow("owner alive but not answering") << true;
+    }
+
+    void aLockWithoutItsProcess()
+    {
+        QFETCH(bool, ownerAlive);
+        QTemporaryDir home;
+        SingleInstance instance(home.path());
+        QFile lock(instance.lockFilePath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        // The lock file's own format: process id, program name, host name.
+        const qint64 pid = ownerAlive ? QCoreApplication::applicationPid() : 2147483000;
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8()
+            + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+        lock.close();
+
+        QCOMPARE(instance.acquire(), !ownerAlive);
+        if (!ownerAlive)
+            return;
+        std::optional<bool> delivered;
+        instance.requestActivation([&](bool ok) { delivered = ok; });
+        QTRY_VERIFY(delivered.has_value());
+        QVERIFY(!*delivered);
     }
 };
 
