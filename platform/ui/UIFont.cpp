@@ -3,23 +3,75 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 
-QString installedFamily(const QString &wanted)
+enum class Kind { Sans, Serif, Mono };
+
+Kind kindOf(const QString &family)
 {
-    const QString w = wanted.toLower();
+    const QString w = family.toLower();
     static const char *const serif[] = { "georgia", "times", "timesnewroman", "palatino",
         "baskerville", "didot", "bodoni", "cochin" };
     static const char *const mono[] = { "courier", "couriernew", "menlo", "monaco" };
     for (const char *s : mono) {
         if (w.startsWith(QLatin1String(s)))
-            return QStringLiteral("DejaVu Sans Mono");
+            return Kind::Mono;
     }
     for (const char *s : serif) {
         if (w.startsWith(QLatin1String(s)))
-            return QStringLiteral("DejaVu Serif");
+            return Kind::Serif;
     }
-    return QStringLiteral("DejaVu Sans");
+    return Kind::Sans;
+}
+
+// The family fontconfig draws `name` with: its metric aliases give the phone's
+// faces one of the same widths where one is installed (Helvetica: Nimbus Sans,
+// Times: Nimbus Roman, Courier: Nimbus Mono PS). Empty when it knows none that
+// Qt can use.
+QString fontconfigFamily(const char *name)
+{
+    if (!FcInit())
+        return {};
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(name));
+    if (!pattern)
+        return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString family;
+    FcChar8 *value = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+        family = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    if (!family.isEmpty() && !QFontDatabase::hasFamily(family))
+        family.clear();
+    return family;
+}
+
+// One installed family per kind, asked for once: the phone's face of that
+// kind as fontconfig matches it, else the DejaVu face of the kind.
+QString installedFamily(const QString &wanted)
+{
+    static const QString families[] = {
+        [] {
+            const QString f = fontconfigFamily("Helvetica");
+            return f.isEmpty() ? QStringLiteral("DejaVu Sans") : f;
+        }(),
+        [] {
+            const QString f = fontconfigFamily("Times");
+            return f.isEmpty() ? QStringLiteral("DejaVu Serif") : f;
+        }(),
+        [] {
+            const QString f = fontconfigFamily("Courier");
+            return f.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : f;
+        }(),
+    };
+    return families[int(kindOf(wanted))];
 }
 
 } // namespace
@@ -74,15 +126,27 @@ QString UIFont::familyName() const
     return dash >= 0 ? m_name.left(dash) : m_name;
 }
 
+// The phone sets its lines 1.15 em apart. The URW faces keep Helvetica's
+// widths but take their ascent and descent from their tallest accented glyphs
+// (1.38 em): the line box is scaled down to the phone's, in proportion, so
+// that labels laid out for the phone hold the same number of lines.
+constexpr qreal kLineHeightEm = 1.15;
+
 qreal UIFont::lineHeight() const
 {
-    return QFontMetricsF(m_font).height();
+    return ascender() - descender();
 }
 qreal UIFont::ascender() const
 {
-    return QFontMetricsF(m_font).ascent();
+    const QFontMetricsF fm(m_font);
+    const qreal box = fm.ascent() + fm.descent();
+    const qreal limit = kLineHeightEm * m_font.pixelSize();
+    return box > limit ? fm.ascent() * limit / box : fm.ascent();
 }
 qreal UIFont::descender() const
 {
-    return -QFontMetricsF(m_font).descent();
+    const QFontMetricsF fm(m_font);
+    const qreal box = fm.ascent() + fm.descent();
+    const qreal limit = kLineHeightEm * m_font.pixelSize();
+    return -(box > limit ? fm.descent() * limit / box : fm.descent());
 }

@@ -28,7 +28,7 @@ public:
     qreal pointSize() const { return m_size; }
     bool isBold() const { return m_font.bold(); }
     bool isItalic() const { return m_font.italic(); }
-    // Line metrics in points.
+    // Line metrics in points: the phone's line box of 1.15 em at most.
     qreal lineHeight() const;
     qreal ascender() const;
     qreal descender() const;

@@ -1,11 +1,12 @@
 #include "UILabel.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
-// A minimum of 0 still keeps a shrunk text readable in principle.
-constexpr qreal kSmallestFont = 4;
+// No shrunk text goes below this size, whatever the label's minimum: smaller
+// is no longer readable on the phone's screen, and a cut text is better than
+// an unreadable one.
+constexpr qreal kReadableFont = 9;
 } // namespace
 
 UILabel::UILabel(const QRectF &frame)
@@ -105,7 +106,7 @@ UIFont UILabel::fontFor(const QRectF &rect) const
 {
     if (!m_adjustsFontSize || m_numberOfLines != 1 || m_text.isEmpty())
         return m_font;
-    const qreal min = m_minimumFontSize > 0 ? m_minimumFontSize : kSmallestFont;
+    const qreal min = qMax(m_minimumFontSize, kReadableFont);
     const qreal size = UIStringDrawing::fittingFontSize(m_text, m_font, min, rect.width());
     return size == m_font.pointSize() ? m_font : m_font.fontWithSize(size);
 }
@@ -142,11 +143,10 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
     if (font.pointSize() != m_font.pointSize()
         && m_baselineAdjustment == UIBaselineAdjustmentAlignBaselines) {
         // Keep the baseline where the full-size font would have put it.
-        const QFontMetricsF full(m_font.toQFont()), shrunk(font.toQFont());
         const qreal fullLh = UIStringDrawing::lineHeight(m_font);
         const qreal fullBaseline = rect.top() + (rect.height() - fullLh) / 2
-            + (fullLh - full.lineSpacing()) / 2 + full.ascent();
-        top = fullBaseline - shrunk.ascent() - (lh - shrunk.lineSpacing()) / 2;
+            + (fullLh - m_font.lineHeight()) / 2 + m_font.ascender();
+        top = fullBaseline - font.ascender() - (lh - font.lineHeight()) / 2;
     }
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     if (m_shadowColor.isValid() && !m_shadowColor.isClear()) {

@@ -45,7 +45,8 @@ public:
     QSizeF shadowOffset() const { return m_shadowOffset; }
     void setShadowOffset(const QSizeF &offset);
     // One-line labels only: the font shrinks until the text fits the width,
-    // not below minimumFontSize; what still does not fit is then cut.
+    // not below minimumFontSize nor below a readable 9 points; what still does
+    // not fit is then cut.
     bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
     void setAdjustsFontSizeToFitWidth(bool on);
     qreal minimumFontSize() const { return m_minimumFontSize; }

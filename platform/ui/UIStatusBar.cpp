@@ -3,6 +3,7 @@
 #include "PlatformClock.h"
 #include "PlatformLocale.h"
 #include "PlatformScheduler.h"
+#include "UIFont.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -93,10 +94,7 @@ void UIStatusBar::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *
     p->fillRect(r, g);
     p->setRenderHint(QPainter::Antialiasing, true);
 
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    p->setFont(f);
+    p->setFont(UIFont::boldSystemFontOfSize(12).toQFont());
     p->setPen(Qt::white);
     p->drawText(r, Qt::AlignCenter, timeText());
 

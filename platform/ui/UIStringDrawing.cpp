@@ -43,7 +43,7 @@ QString normalizedBreaks(QString text)
 
 qreal UIStringDrawing::lineHeight(const UIFont &font)
 {
-    return std::ceil(QFontMetricsF(font.toQFont()).lineSpacing());
+    return std::ceil(font.lineHeight());
 }
 
 QList<UIStringDrawing::Line> UIStringDrawing::layoutLines(
@@ -161,11 +161,9 @@ qreal UIStringDrawing::fittingFontSize(
 void UIStringDrawing::drawLines(QPainter *painter, const QList<Line> &lines, const UIFont &font,
     qreal left, qreal top, qreal width, UITextAlignment alignment)
 {
-    const QFont qf = font.toQFont();
-    const QFontMetricsF fm(qf);
     const qreal lh = lineHeight(font);
-    painter->setFont(qf);
-    qreal y = top + fm.ascent() + (lh - fm.lineSpacing()) / 2;
+    painter->setFont(font.toQFont());
+    qreal y = top + font.ascender() + (lh - font.lineHeight()) / 2;
     for (const Line &l : lines) {
         qreal x = left;
         if (alignment == UITextAlignmentCenter)

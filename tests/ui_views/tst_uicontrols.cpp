@@ -10,6 +10,7 @@
 #include "UIWindow.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -75,6 +76,8 @@ private slots:
 
     void fontNames_data();
     void fontNames();
+    void fontHasHelveticaWidths_data();
+    void fontHasHelveticaWidths();
     void labelShrinksToFit_data();
     void labelShrinksToFit();
     void labelDrawsPlainText();
@@ -135,20 +138,21 @@ void TstUIControls::fontNames_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
+    // The phone's faces are drawn with the metric-compatible URW faces.
     QTest::newRow("Helvetica") << "Helvetica"
-                               << "DejaVu Sans" << false << false;
+                               << "Nimbus Sans" << false << false;
     QTest::newRow("Helvetica-Bold") << "Helvetica-Bold"
-                                    << "DejaVu Sans" << true << false;
+                                    << "Nimbus Sans" << true << false;
     QTest::newRow("Helvetica-BoldOblique") << "Helvetica-BoldOblique"
-                                           << "DejaVu Sans" << true << true;
+                                           << "Nimbus Sans" << true << true;
     QTest::newRow("Arial-BoldMT") << "Arial-BoldMT"
-                                  << "DejaVu Sans" << true << false;
+                                  << "Nimbus Sans" << true << false;
     QTest::newRow("Georgia-Italic") << "Georgia-Italic"
-                                    << "DejaVu Serif" << false << true;
+                                    << "Nimbus Roman" << false << true;
     QTest::newRow("Courier") << "Courier"
-                             << "DejaVu Sans Mono" << false << false;
+                             << "Nimbus Mono PS" << false << false;
     QTest::newRow("unknown") << "Nonesuch-Bold"
-                             << "DejaVu Sans" << true << false;
+                             << "Nimbus Sans" << true << false;
 }
 
 void TstUIControls::fontNames()
@@ -163,9 +167,43 @@ void TstUIControls::fontNames()
     QCOMPARE(f.toQFont().family(), family);
     QCOMPARE(f.isBold(), bold);
     QCOMPARE(f.isItalic(), italic);
-    QCOMPARE(QFontInfo(f.toQFont()).family(), family); // installed, not substituted
+    // Installed, not substituted (Qt names the foundry where a family has several).
+    QVERIFY2(QFontInfo(f.toQFont()).family().startsWith(family),
+        qPrintable(QFontInfo(f.toQFont()).family()));
     QVERIFY(UIFont::boldSystemFontOfSize(16).isBold());
     QCOMPARE(UIFont::systemFontOfSize(16).toQFont().pixelSize(), 16);
+}
+
+void TstUIControls::fontHasHelveticaWidths_data()
+{
+    // Advance widths summed from Helvetica's own metrics, in 1/1000 em: the
+    // label widths of the screens were chosen for them.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("regular") << "Helvetica" << "Precipitazioni" << 5946;
+    QTest::newRow("regular, blank") << "Helvetica" << "Waxing gibbous" << 7114;
+    QTest::newRow("bold") << "Helvetica-Bold" << "HourWeather" << 6278;
+}
+
+void TstUIControls::fontHasHelveticaWidths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFont f = UIFont::fontWithNameSize(name, 1000).toQFont();
+    f.setKerning(false);
+    const qreal measured = QFontMetricsF(f).horizontalAdvance(text);
+    QVERIFY2(qAbs(measured - width) <= width * 0.005,
+        qPrintable(QStringLiteral("%1 is %2 wide, not %3").arg(text).arg(measured).arg(width)));
+    // Lines stand as far apart as on the phone: three lines of 12 points fit
+    // a box of 50.
+    const UIFont small = UIFont::fontWithNameSize(name, 12);
+    QVERIFY(small.lineHeight() >= 12 && small.lineHeight() <= 12 * 1.15 + 0.01);
+    QCOMPARE(UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(
+                 text + "\n" + text + "\n" + text, small, QSizeF(300, 50), UILineBreakModeWordWrap)
+                 .height(),
+        3 * UIStringDrawing::lineHeight(small));
 }
 
 void TstUIControls::labelShrinksToFit_data()
@@ -181,6 +219,12 @@ void TstUIControls::labelShrinksToFit_data()
         << "Castelnuovo di Garfagnana, Lucca" << 60.0 << 10.0 << true << true;
     QTest::newRow("minimum 0 still shrinks")
         << "Reggio nell'Emilia" << 110.0 << 0.0 << true << false;
+    // A long road section in a narrow row: cut at a readable size, not drawn
+    // at a few points.
+    QTest::newRow("minimum 0 stops at a readable size")
+        << "Allacciamento A1 Milano-Napoli - Diramazione Roma Nord" << 120.0 << 0.0 << true << true;
+    QTest::newRow("minimum below readable")
+        << "Allacciamento A1 Milano-Napoli - Diramazione Roma Nord" << 120.0 << 4.0 << true << true;
 }
 
 void TstUIControls::labelShrinksToFit()
@@ -203,7 +247,7 @@ void TstUIControls::labelShrinksToFit()
     QVERIFY(lines.first().width <= width);
     QCOMPARE(lines.first().text.endsWith(QChar(0x2026)), truncated);
     if (truncated)
-        QCOMPARE(size, minimum);
+        QCOMPARE(size, qMax<qreal>(minimum, 9));
     else
         QCOMPARE(lines.first().text, text);
     // A larger font would not have fitted (it shrinks no more than needed).
@@ -264,7 +308,7 @@ void TstUIControls::labelLinesAndTruncation()
     QFETCH(int, mode);
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    UILabel label(CGRectMake(0, 0, 170, 200));
+    UILabel label(CGRectMake(0, 0, 140, 200));
     label.setFont(UIFont::systemFontOfSize(14));
     label.setNumberOfLines(numberOfLines);
     label.setLineBreakMode(UILineBreakMode(mode));
@@ -272,7 +316,7 @@ void TstUIControls::labelLinesAndTruncation()
     QStringList got;
     for (const auto &l : label.visibleLines()) {
         got << l.text;
-        QVERIFY(l.width <= 170);
+        QVERIFY(l.width <= 140);
     }
     if (lines == QStringList { "…" }) {
         // Head truncation: one line that starts with the ellipsis and ends the text.
