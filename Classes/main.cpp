@@ -1,3 +1,4 @@
+#include "MPMoviePlayerController.h"
 #include "TavreloAppDelegate.h"
 #include "UIApplication.h"
 #include "UIWebView.h"
@@ -7,8 +8,10 @@
 // application delegate and its window, as the main interface file makes them.
 int main(int argc, char *argv[])
 {
-    // The web engine takes its settings before the application object exists.
+    // The web engine and the media backend take their settings before the
+    // application object exists.
     UIWebView::prepareApplication();
+    MPMoviePlayerController::prepareApplication();
     return UIApplicationMain(argc, argv, [] {
         auto *delegate = new TavreloAppDelegate;
         delegate->setWindow(new UIWindow);

@@ -90,13 +90,10 @@ void NSNotificationCenter::postNotificationNameObject(
 
 void NSNotificationCenter::postNotificationOnNextTurn(const NSNotification &notification)
 {
-    QPointer<QObject> sender = notification.object();
-    const bool hasSender = sender != nullptr;
-    PlatformScheduler::schedule(0, nullptr, [this, notification, sender, hasSender] {
-        if (hasSender && !sender)
-            return;
-        postNotification(notification);
-    });
+    // The notification holds its sender by QPointer, so a sender that is
+    // gone by then reads as null and matches no registration made for it.
+    PlatformScheduler::schedule(
+        0, nullptr, [this, notification] { postNotification(notification); });
 }
 
 int NSNotificationCenter::observationCount(QObject *observer) const

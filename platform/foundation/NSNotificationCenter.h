@@ -46,8 +46,9 @@ public:
     void postNotificationNameObject(
         const QString &name, QObject *object, const QVariantMap &userInfo = {});
     // Delivers it on the next turn of the run loop (through the platform
-    // scheduler), to the observers registered then. A notification whose
-    // sender is destroyed before that turn is dropped.
+    // scheduler), to the observers registered then. A sender destroyed
+    // before that turn is no longer named (object() is null): observers of
+    // any sender still get the notification, those of that sender do not.
     void postNotificationOnNextTurn(const NSNotification &notification);
 
     // Registrations of live observers (for the platform's own checks).

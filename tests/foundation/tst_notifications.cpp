@@ -113,10 +113,11 @@ private slots:
 
     void postingOnTheNextTurn()
     {
-        Listener listener;
+        Listener listener, ofGone;
         auto gone = std::make_unique<QObject>();
         QObject stays;
         center()->addObserverSelectorNameObject(&listener, "heard", kA, nullptr);
+        center()->addObserverSelectorNameObject(&ofGone, "heard", kA, gone.get());
         center()->postNotificationOnNextTurn(
             NSNotification(kA, &stays, { { QStringLiteral("v"), 1 } }));
         center()->postNotificationOnNextTurn(
@@ -126,7 +127,9 @@ private slots:
         QVERIFY(listener.seen.isEmpty());
         gone.reset();
         PlatformClock::advance(0);
-        QCOMPARE(listener.seen, QStringList({ "A:1", "A:3" }));
+        // The gone sender's notice still reaches observers of any sender.
+        QCOMPARE(listener.seen, QStringList({ "A:1", "A:2", "A:3" }));
+        QVERIFY(ofGone.seen.isEmpty());
         center()->removeObserver(&listener);
     }
 };

@@ -732,8 +732,8 @@ private slots:
         QTest::newRow("day after tomorrow")
             << "/video/iphone/" + kDate.addDays(2).toString(Qt::ISODate) + ".m4v" << QByteArray()
             << 200;
-        QTest::newRow("under a base path")
-            << "/video/video/iphone/" + day + ".m4v" << QByteArray() << 200;
+        QTest::newRow("under another path")
+            << "/video/video/iphone/" + day + ".m4v" << QByteArray() << 404;
         QTest::newRow("first bytes")
             << "/video/iphone/" + day + ".m4v" << QByteArray("bytes=0-99") << 206;
         QTest::newRow("range past the end")

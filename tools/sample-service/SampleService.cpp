@@ -228,7 +228,7 @@ SampleService::Answer SampleService::answer(const QHttpServerRequest &request) c
         return page;
     }
     static const QRegularExpression videoPath(
-        QStringLiteral("/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\\.m4v$"));
+        QStringLiteral("^/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\\.m4v$"));
     const auto m = videoPath.match(path);
     if (m.hasMatch())
         return video(request, m.captured(1));

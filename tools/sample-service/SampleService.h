@@ -29,7 +29,7 @@ class FormFields;
 //   GET  /webcam/<lid>/<n>.jpg      webcam pictures
 //   GET  /immagini/<type>.png       satellite and radar pictures
 //   GET  /traffico/<kind>.png       traffic news icons (and <kind>2x.png)
-//   GET  .../video/iphone/<date>.m4v the daily weather videos (one clip)
+//   GET  /video/iphone/<date>.m4v   the daily weather videos (one clip)
 //   GET  /adv.html, /adi/...        the two web banners; "/" the maker's page
 //
 // The request key is accepted for the service's date and the day before and
