@@ -18,7 +18,7 @@
 #include "UITabBarItem.h"
 #include "UIView.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -443,21 +443,7 @@ void SearchTableViewController::loadTableData()
 
 void SearchTableViewController::alphabeticalOrder(const QVariantList &rows)
 {
-    m_lettersDictionary.clear();
-    for (const QVariant &value : rows) {
-        const QString nome = value.toMap().value(kNome).toString();
-        const QString key = nome.left(1);
-        QVariantList section = m_lettersDictionary.value(key).toList();
-        section.append(value);
-        m_lettersDictionary.insert(key, section);
-    }
-    m_sectionKeys = m_lettersDictionary.keys();
-    // Keys that differ only in case stay apart; the exact comparison only
-    // settles their order.
-    std::sort(m_sectionKeys.begin(), m_sectionKeys.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    m_sections.build(rows);
 }
 
 bool SearchTableViewController::isResultsTable(UITableView *tableView) const
@@ -468,8 +454,7 @@ bool SearchTableViewController::isResultsTable(UITableView *tableView) const
 
 QVariantMap SearchTableViewController::levelRow(const NSIndexPath &indexPath) const
 {
-    const QString key = m_sectionKeys.value(indexPath.section());
-    return m_lettersDictionary.value(key).toList().value(indexPath.row()).toMap();
+    return m_sections.rowAt(indexPath);
 }
 
 QVariantMap SearchTableViewController::rowAt(
@@ -484,14 +469,14 @@ int SearchTableViewController::numberOfSectionsInTableView(UITableView *tableVie
 {
     if (isResultsTable(tableView))
         return 1;
-    return int(m_sectionKeys.size());
+    return m_sections.numberOfSections();
 }
 
 int SearchTableViewController::tableViewNumberOfRowsInSection(UITableView *tableView, int section)
 {
     if (isResultsTable(tableView))
         return int(m_searchData.size());
-    return int(m_lettersDictionary.value(m_sectionKeys.value(section)).toList().size());
+    return m_sections.numberOfRowsInSection(section);
 }
 
 UITableViewCell *SearchTableViewController::tableViewCellForRowAtIndexPath(
@@ -542,30 +527,17 @@ UITableViewCell *SearchTableViewController::tableViewCellForRowAtIndexPath(
 UIView *SearchTableViewController::tableViewViewForHeaderInSection(
     UITableView *tableView, int section)
 {
-    if (isResultsTable(tableView) || m_tableData.size() <= kSectioningThreshold)
-        return nullptr;
-    auto *header = new UIView(QRectF(0, 0, 320, kHeaderHeight));
-    header->setBackgroundColor(UIColor::lightGrayColor().colorWithAlphaComponent(0.5));
-    auto *label = new UILabel(QRectF(10, 0, 300, kHeaderHeight));
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColor::blackColor());
-    label->setTextAlignment(UITextAlignmentLeft);
-    label->setFont(UIFont::boldSystemFontOfSize(16));
-    label->setText(m_sectionKeys.value(section));
-    header->addSubview(label);
-    return header;
+    return isResultsTable(tableView) ? nullptr : m_sections.makeHeaderView(section);
 }
 
 qreal SearchTableViewController::tableViewHeightForHeaderInSection(UITableView *, int)
 {
-    return kHeaderHeight;
+    return AlphabeticalSections::kHeaderHeight;
 }
 
 QStringList SearchTableViewController::sectionIndexTitlesForTableView(UITableView *tableView)
 {
-    if (isResultsTable(tableView) || m_tableData.size() <= kSectioningThreshold)
-        return {};
-    return m_sectionKeys;
+    return isResultsTable(tableView) ? QStringList() : m_sections.indexTitles();
 }
 
 void SearchTableViewController::tableViewDidSelectRowAtIndexPath(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlphabeticalSections.h"
 #include "NSTimer.h"
 #include "UISearchBar.h"
 #include "UISearchDisplayController.h"
@@ -34,12 +35,12 @@ class SearchTableViewController : public UITableViewController,
     Q_OBJECT
 public:
     // Lists longer than this get section headers and a section index.
-    static constexpr int kSectioningThreshold = 9;
+    static constexpr int kSectioningThreshold = AlphabeticalSections::kThreshold;
     // The pause in typing before a name search runs, in seconds.
     static constexpr double kSearchDelay = 0.5;
     // A name search needs at least this many characters.
     static constexpr int kMinimumSearchLength = 2;
-    static constexpr qreal kHeaderHeight = 20;
+    static constexpr qreal kHeaderHeight = AlphabeticalSections::kHeaderHeight;
 
     explicit SearchTableViewController(
         UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
@@ -63,9 +64,9 @@ public:
     // The level's rows in the order of its statement, each a map with `nome`.
     QVariantList tableData() const { return m_tableData; }
     // The level's rows by initial: a one-character key to its rows.
-    QVariantMap lettersDictionary() const { return m_lettersDictionary; }
+    QVariantMap lettersDictionary() const { return m_sections.lettersDictionary(); }
     // The keys of lettersDictionary in section order.
-    QStringList sectionKeys() const { return m_sectionKeys; }
+    QStringList sectionKeys() const { return m_sections.keys(); }
     // The rows of the last name search.
     QVariantList searchData() const { return m_searchData; }
 
@@ -133,8 +134,7 @@ private:
     QVariant m_rid;
     QVariant m_pid;
     QVariantList m_tableData;
-    QVariantMap m_lettersDictionary;
-    QStringList m_sectionKeys;
+    AlphabeticalSections m_sections;
     QVariantList m_searchData;
     QPointer<UISearchBar> m_searchBar;
     QPointer<UISearchDisplayController> m_searchDisplayController;

@@ -1,6 +1,7 @@
 #include "AltroViewController.h"
 
 #include "AnalyticsEvent.h"
+#include "ContattaciViewController.h"
 #include "InformazioniViewController.h"
 #include "InterfaceBuilder.h"
 #include "MorePageView.h"
@@ -144,20 +145,26 @@ void AltroViewController::Tap(QObject *sender)
             QStringLiteral("/application/invioSegnalazione"), QStringLiteral("Invio Segnalazione"));
         event.setParameter(6, QStringLiteral("SendReport"));
         event.send();
-    } else if (tag == Informazioni || tag == Impostazioni) {
-        const bool info = tag == Informazioni;
-        UIViewController *screen = info
-            ? static_cast<UIViewController *>(
-                new InformazioniViewController(InformazioniViewController::interfaceFileName()))
-            : new SettingsViewController(SettingsViewController::interfaceFileName());
-        screen->setTitle(NSLocalizedString(
-            info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni")));
+    } else if (tag == Contattaci || tag == Informazioni || tag == Impostazioni) {
+        UIViewController *screen = nullptr;
+        QString section;
+        if (tag == Contattaci) {
+            screen = new ContattaciViewController(ContattaciViewController::interfaceFileName());
+            section = QStringLiteral("Contattaci");
+        } else if (tag == Informazioni) {
+            screen
+                = new InformazioniViewController(InformazioniViewController::interfaceFileName());
+            section = QStringLiteral("Informazioni");
+        } else {
+            screen = new SettingsViewController(SettingsViewController::interfaceFileName());
+            section = QStringLiteral("Impostazioni");
+        }
+        // Each section's title is its own key.
+        screen->setTitle(NSLocalizedString(section));
         if (nav)
             nav->pushViewControllerAnimated(screen, true);
         else
             delete screen;
-        const QString section
-            = info ? QStringLiteral("Informazioni") : QStringLiteral("Impostazioni");
         AnalyticsEvent event(QStringLiteral("/application/Sezioni/") + section,
             QStringLiteral("Sezione ") + section);
         event.setParameter(6, QStringLiteral("Sezione") + section);

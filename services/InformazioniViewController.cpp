@@ -1,5 +1,6 @@
 #include "InformazioniViewController.h"
 
+#include "ContattaciViewController.h"
 #include "InterfaceBuilder.h"
 #include "MorePageView.h"
 #include "NSBundle.h"
@@ -12,12 +13,6 @@
 #include "UINavigationController.h"
 
 namespace {
-
-InformazioniViewController::ScreenFactory &contactFactory()
-{
-    static InformazioniViewController::ScreenFactory factory;
-    return factory;
-}
 
 QString infoSetting(const char *key)
 {
@@ -54,11 +49,6 @@ UILabel *makeLabel(UIView *parent, const QRectF &frame, const UIFont &font, int 
 }
 
 } // namespace
-
-void InformazioniViewController::setContactScreenFactory(ScreenFactory factory)
-{
-    contactFactory() = std::move(factory);
-}
 
 void InformazioniViewController::registerInterfaceFile()
 {
@@ -147,11 +137,9 @@ void InformazioniViewController::openWebsite(QObject *)
 void InformazioniViewController::goToContattaci(QObject *)
 {
     UINavigationController *nav = navigationController();
-    if (!nav || !contactFactory())
+    if (!nav)
         return;
-    UIViewController *form = contactFactory()();
-    if (!form)
-        return;
+    auto *form = new ContattaciViewController(ContattaciViewController::interfaceFileName());
     form->setTitle(NSLocalizedString(QStringLiteral("Contattaci")));
     nav->pushViewControllerAnimated(form, true);
 }

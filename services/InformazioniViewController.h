@@ -8,21 +8,15 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 // The information screen of the more tab: what the application is, its
 // version, and three ways out (the maker's web site, the contact form, the
-// store's review page). Its view comes from the interface file
+// store's review page, the contact form being pushed on this screen's
+// navigation stack). Its view comes from the interface file
 // "InformazioniViewController", registered by this class.
 class InformazioniViewController : public UIViewController
 {
     Q_OBJECT
 public:
-    // Makes the contact form this screen opens. The form's own class plugs
-    // itself in here; until one is set the contact button opens nothing.
-    using ScreenFactory = std::function<UIViewController *()>;
-    static void setContactScreenFactory(ScreenFactory factory);
-
     static QString interfaceFileName() { return QStringLiteral("InformazioniViewController"); }
     static void registerInterfaceFile();
 

@@ -427,5 +427,217 @@ Please try again later.</translation>
         <source>IMPIANTI</source>
         <translation>LIFTS</translation>
     </message>
+    <message>
+        <source>SituazioneMeteo</source>
+        <translation>Weather now</translation>
+    </message>
+    <message>
+        <source>Località</source>
+        <translation>Locality</translation>
+    </message>
+    <message>
+        <source>Umidità</source>
+        <translation>Humidity (%)</translation>
+    </message>
+    <message>
+        <source>Pressione</source>
+        <translation>Pressure (hPa)</translation>
+    </message>
+    <message>
+        <source>Vento-direzione</source>
+        <translation>Wind direction</translation>
+    </message>
+    <message>
+        <source>Vento-intensità</source>
+        <translation>Wind (km/h)</translation>
+    </message>
+    <message>
+        <source>Visibilità</source>
+        <translation>Visibility</translation>
+    </message>
+    <message>
+        <source>ZonaCittà</source>
+        <translation>City area</translation>
+    </message>
+    <message>
+        <source>Altitudine</source>
+        <translation>Altitude (m)</translation>
+    </message>
+    <message>
+        <source>I tuoi dati</source>
+        <translation>Your details</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>infoUsoEmail</source>
+        <translation>Your e-mail address is not published: it is only used to contact you about your report.</translation>
+    </message>
+    <message>
+        <source>Invia</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>IndicareLocalità</source>
+        <translation>Please choose the locality of your report.</translation>
+    </message>
+    <message>
+        <source>IndicareMeteo</source>
+        <translation>Please choose the weather.</translation>
+    </message>
+    <message>
+        <source>IndicareNomeECognome</source>
+        <translation>Please give your first name and surname.</translation>
+    </message>
+    <message>
+        <source>IndicareEmail</source>
+        <translation>Please give your e-mail address.</translation>
+    </message>
+    <message>
+        <source>DirezioneVento</source>
+        <translation>Wind direction</translation>
+    </message>
+    <message>
+        <source>Sereno</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>PocoNuvoloso</source>
+        <translation>Partly cloudy</translation>
+    </message>
+    <message>
+        <source>Coperto</source>
+        <translation>Overcast</translation>
+    </message>
+    <message>
+        <source>PioggiaDebole</source>
+        <translation>Light rain</translation>
+    </message>
+    <message>
+        <source>Pioggia</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>NeveDebole</source>
+        <translation>Light snow</translation>
+    </message>
+    <message>
+        <source>NeveModerataForte</source>
+        <translation>Moderate or heavy snow</translation>
+    </message>
+    <message>
+        <source>PioggiaNeve</source>
+        <translation>Sleet</translation>
+    </message>
+    <message>
+        <source>Temporale</source>
+        <translation>Thunderstorm</translation>
+    </message>
+    <message>
+        <source>Nebbia</source>
+        <translation>Fog</translation>
+    </message>
+    <message>
+        <source>Grandine</source>
+        <translation>Hail</translation>
+    </message>
+    <message>
+        <source>NonSpecificato</source>
+        <translation>Not given</translation>
+    </message>
+    <message>
+        <source>Variabile</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>Nord</source>
+        <translation>North</translation>
+    </message>
+    <message>
+        <source>Nord Est</source>
+        <translation>North-east</translation>
+    </message>
+    <message>
+        <source>Est</source>
+        <translation>East</translation>
+    </message>
+    <message>
+        <source>Sud Est</source>
+        <translation>South-east</translation>
+    </message>
+    <message>
+        <source>Sud</source>
+        <translation>South</translation>
+    </message>
+    <message>
+        <source>Sud Ovest</source>
+        <translation>South-west</translation>
+    </message>
+    <message>
+        <source>Ovest</source>
+        <translation>West</translation>
+    </message>
+    <message>
+        <source>Nord Ovest</source>
+        <translation>North-west</translation>
+    </message>
+    <message>
+        <source>NonSpecificata</source>
+        <translation>Not given</translation>
+    </message>
+    <message>
+        <source>pessima</source>
+        <translation>Very poor</translation>
+    </message>
+    <message>
+        <source>scarsa</source>
+        <translation>Poor</translation>
+    </message>
+    <message>
+        <source>foschia</source>
+        <translation>Haze</translation>
+    </message>
+    <message>
+        <source>discreta</source>
+        <translation>Fair</translation>
+    </message>
+    <message>
+        <source>buona</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Ricerca</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>RicercaLibera</source>
+        <translation>Search a town by name</translation>
+    </message>
+    <message>
+        <source>Testo</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>errInserireNome</source>
+        <translation>Please enter your name.</translation>
+    </message>
+    <message>
+        <source>errInserireEmail</source>
+        <translation>Please enter your e-mail address.</translation>
+    </message>
+    <message>
+        <source>errScrivereQualcosa</source>
+        <translation>Please write your message.</translation>
+    </message>
+    <message>
+        <source>errComunicazione</source>
+        <translation>Communication error: your message was not sent. Please try again later.</translation>
+    </message>
 </context>
 </TS>

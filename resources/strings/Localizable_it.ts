@@ -427,5 +427,217 @@ Riprova più tardi.</translation>
         <source>IMPIANTI</source>
         <translation>IMPIANTI</translation>
     </message>
+    <message>
+        <source>SituazioneMeteo</source>
+        <translation>Situazione meteo</translation>
+    </message>
+    <message>
+        <source>Località</source>
+        <translation>Località</translation>
+    </message>
+    <message>
+        <source>Umidità</source>
+        <translation>Umidità (%)</translation>
+    </message>
+    <message>
+        <source>Pressione</source>
+        <translation>Pressione (hPa)</translation>
+    </message>
+    <message>
+        <source>Vento-direzione</source>
+        <translation>Direzione vento</translation>
+    </message>
+    <message>
+        <source>Vento-intensità</source>
+        <translation>Vento (km/h)</translation>
+    </message>
+    <message>
+        <source>Visibilità</source>
+        <translation>Visibilità</translation>
+    </message>
+    <message>
+        <source>ZonaCittà</source>
+        <translation>Zona città</translation>
+    </message>
+    <message>
+        <source>Altitudine</source>
+        <translation>Altitudine (m)</translation>
+    </message>
+    <message>
+        <source>I tuoi dati</source>
+        <translation>I tuoi dati</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>infoUsoEmail</source>
+        <translation>L'indirizzo e-mail non viene pubblicato: serve solo a contattarti per la segnalazione.</translation>
+    </message>
+    <message>
+        <source>Invia</source>
+        <translation>Invia</translation>
+    </message>
+    <message>
+        <source>IndicareLocalità</source>
+        <translation>Indica la località della segnalazione.</translation>
+    </message>
+    <message>
+        <source>IndicareMeteo</source>
+        <translation>Indica il tempo che fa.</translation>
+    </message>
+    <message>
+        <source>IndicareNomeECognome</source>
+        <translation>Indica nome e cognome.</translation>
+    </message>
+    <message>
+        <source>IndicareEmail</source>
+        <translation>Indica il tuo indirizzo e-mail.</translation>
+    </message>
+    <message>
+        <source>DirezioneVento</source>
+        <translation>Direzione vento</translation>
+    </message>
+    <message>
+        <source>Sereno</source>
+        <translation>Sereno</translation>
+    </message>
+    <message>
+        <source>PocoNuvoloso</source>
+        <translation>Poco nuvoloso</translation>
+    </message>
+    <message>
+        <source>Coperto</source>
+        <translation>Coperto</translation>
+    </message>
+    <message>
+        <source>PioggiaDebole</source>
+        <translation>Pioggia debole</translation>
+    </message>
+    <message>
+        <source>Pioggia</source>
+        <translation>Pioggia</translation>
+    </message>
+    <message>
+        <source>NeveDebole</source>
+        <translation>Neve debole</translation>
+    </message>
+    <message>
+        <source>NeveModerataForte</source>
+        <translation>Neve moderata o forte</translation>
+    </message>
+    <message>
+        <source>PioggiaNeve</source>
+        <translation>Pioggia mista a neve</translation>
+    </message>
+    <message>
+        <source>Temporale</source>
+        <translation>Temporale</translation>
+    </message>
+    <message>
+        <source>Nebbia</source>
+        <translation>Nebbia</translation>
+    </message>
+    <message>
+        <source>Grandine</source>
+        <translation>Grandine</translation>
+    </message>
+    <message>
+        <source>NonSpecificato</source>
+        <translation>Non specificata</translation>
+    </message>
+    <message>
+        <source>Variabile</source>
+        <translation>Variabile</translation>
+    </message>
+    <message>
+        <source>Nord</source>
+        <translation>Nord</translation>
+    </message>
+    <message>
+        <source>Nord Est</source>
+        <translation>Nord-est</translation>
+    </message>
+    <message>
+        <source>Est</source>
+        <translation>Est</translation>
+    </message>
+    <message>
+        <source>Sud Est</source>
+        <translation>Sud-est</translation>
+    </message>
+    <message>
+        <source>Sud</source>
+        <translation>Sud</translation>
+    </message>
+    <message>
+        <source>Sud Ovest</source>
+        <translation>Sud-ovest</translation>
+    </message>
+    <message>
+        <source>Ovest</source>
+        <translation>Ovest</translation>
+    </message>
+    <message>
+        <source>Nord Ovest</source>
+        <translation>Nord-ovest</translation>
+    </message>
+    <message>
+        <source>NonSpecificata</source>
+        <translation>Non specificata</translation>
+    </message>
+    <message>
+        <source>pessima</source>
+        <translation>Pessima</translation>
+    </message>
+    <message>
+        <source>scarsa</source>
+        <translation>Scarsa</translation>
+    </message>
+    <message>
+        <source>foschia</source>
+        <translation>Foschia</translation>
+    </message>
+    <message>
+        <source>discreta</source>
+        <translation>Discreta</translation>
+    </message>
+    <message>
+        <source>buona</source>
+        <translation>Buona</translation>
+    </message>
+    <message>
+        <source>Ricerca</source>
+        <translation>Ricerca</translation>
+    </message>
+    <message>
+        <source>RicercaLibera</source>
+        <translation>Cerca un comune per nome</translation>
+    </message>
+    <message>
+        <source>Testo</source>
+        <translation>Testo</translation>
+    </message>
+    <message>
+        <source>errInserireNome</source>
+        <translation>Inserisci il tuo nome.</translation>
+    </message>
+    <message>
+        <source>errInserireEmail</source>
+        <translation>Inserisci il tuo indirizzo e-mail.</translation>
+    </message>
+    <message>
+        <source>errScrivereQualcosa</source>
+        <translation>Scrivi il tuo messaggio.</translation>
+    </message>
+    <message>
+        <source>errComunicazione</source>
+        <translation>Errore di comunicazione: il messaggio non è stato inviato. Riprova più tardi.</translation>
+    </message>
 </context>
 </TS>

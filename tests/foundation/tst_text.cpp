@@ -1,5 +1,6 @@
 #include "FormEncoding.h"
 #include "HTMLText.h"
+#include "NSString.h"
 #include "NumberFormat.h"
 #include "TextCase.h"
 
@@ -209,6 +210,43 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, text);
         QCOMPARE(HTMLText::plainText(html), text);
+    }
+
+    // Answers of the data service shown as they come: anything that is not
+    // UTF-8 must give no text, never a guess with replacement characters.
+    void strictUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << true << QString();
+        QTest::newRow("ascii") << QByteArray("Segnalazione inviata con successo") << true
+                               << QStringLiteral("Segnalazione inviata con successo");
+        QTest::newRow("accents") << QByteArray("Localit\xc3\xa0 \xe2\x82\xac") << true
+                                 << QString::fromUtf8("Località €");
+        QTest::newRow("four bytes")
+            << QByteArray("\xf0\x9f\x8c\xa7") << true << QString::fromUtf8("\xf0\x9f\x8c\xa7");
+        QTest::newRow("bom dropped")
+            << QByteArray("\xef\xbb\xbfok") << true << QStringLiteral("ok");
+        QTest::newRow("latin-1 byte") << QByteArray("citt\xe0") << false << QString();
+        QTest::newRow("stray continuation") << QByteArray("a\x80"
+                                                          "b")
+                                            << false << QString();
+        QTest::newRow("cut short at the end") << QByteArray("ok \xc3") << false << QString();
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false << QString();
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false << QString();
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false << QString();
+    }
+
+    void strictUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QFETCH(QString, text);
+        const std::optional<QString> decoded = NSString::fromUTF8Data(bytes);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(*decoded, text);
     }
 };
 

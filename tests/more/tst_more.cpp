@@ -1,5 +1,6 @@
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
+#include "ContattaciViewController.h"
 #include "InformazioniViewController.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
@@ -14,6 +15,7 @@
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UISegmentedControl.h"
+#include "UITextField.h"
 #include "UITabBarController.h"
 #include "UIWindow.h"
 #include "VirtualTime.h"
@@ -143,7 +145,6 @@ private slots:
 
     void cleanup()
     {
-        InformazioniViewController::setContactScreenFactory({});
         UIApplication::sharedApplication()->setDelegate(nullptr);
         m_delegate.reset();
         VirtualTime::runDue();
@@ -236,18 +237,15 @@ private slots:
 
     void contactFormFromInformation()
     {
-        QPointer<UIViewController> made;
-        InformazioniViewController::setContactScreenFactory([&made] {
-            made = new UIViewController;
-            return made.data();
-        });
         QVERIFY(launch());
         auto *info = open<InformazioniViewController>(AltroViewController::Informazioni);
         QVERIFY(info);
         info->btnContattaci()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-        QVERIFY(made);
-        QCOMPARE(tab(4)->topViewController(), made.data());
-        QCOMPARE(made->title(), NSLocalizedString(QStringLiteral("Contattaci")));
+        VirtualTime::advance(1);
+        auto *form = qobject_cast<ContattaciViewController *>(tab(4)->topViewController());
+        QVERIFY(form);
+        QCOMPARE(form->title(), NSLocalizedString(QStringLiteral("Contattaci")));
+        QCOMPARE(form->nome()->text(), NSLocalizedString(QStringLiteral("Nome")));
         tab(4)->popViewControllerAnimated(true);
         VirtualTime::advance(1);
         QCOMPARE(tab(4)->topViewController(), info);
