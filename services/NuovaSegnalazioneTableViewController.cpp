@@ -189,9 +189,12 @@ UITableViewCell *NuovaSegnalazioneTableViewController::tableViewCellForRowAtInde
         cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
         field->setUserInteractionEnabled(false);
         field->setText(data.descrizione);
-        if (row == RowTempo && !data.valore.isEmpty())
+        if (row == RowTempo && !data.valore.isEmpty()) {
             cell->imageView()->setImage(
                 UIImage::imageNamed(QStringLiteral("w%1").arg(data.valore.toInt())));
+            // In front of the caption's white background, at the row's left.
+            cell->contentView()->bringSubviewToFront(cell->imageView());
+        }
         break;
     case RowZona:
         field->setKeyboardType(UIKeyboardTypeASCIICapable);

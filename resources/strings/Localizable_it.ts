@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>SegnalaMeteo</source>
-        <translation>Segnala il meteo</translation>
+        <translation>Segnala meteo</translation>
     </message>
     <message>
         <source>Località non trovata.

@@ -2,7 +2,8 @@
 
 // The application launched for a test of the Home screen: a fresh home
 // folder, virtual time, a loopback data service that answers the Home
-// report requests with fixture reports, no position source, and the
+// report requests with fixture reports (and the form posts with one set
+// answer), no position source, and the
 // application delegate with its window and tabs.
 
 #include "AnalyticsClient.h"
@@ -37,6 +38,8 @@ public:
     // Answers by "<id>_<type>" of the request; others get the fixture report
     // of the requested type (the hourly city's for type 10).
     QHash<QString, LoopbackServer::Answer> answers;
+    // The answer to every form post.
+    LoopbackServer::Answer postAnswer = LoopbackServer::Answer::ok("Inviata con successo.");
 
     explicit HomeHarness(double startSeconds)
         : m_home(std::make_unique<TestHome>())
@@ -47,6 +50,8 @@ public:
         m_server.setHandler(
             [this](
                 const LoopbackServer::Request &request) -> std::optional<LoopbackServer::Answer> {
+                if (request.method == "POST")
+                    return postAnswer;
                 const QUrlQuery query(request.query);
                 const QString id = query.queryItemValue(QStringLiteral("id"));
                 const int type = query.queryItemValue(QStringLiteral("type")).toInt();

@@ -465,7 +465,7 @@ private slots:
         QCOMPARE(stack[0], root);
         auto *form = qobject_cast<NuovaSegnalazioneTableViewController *>(stack[1]);
         QVERIFY(form);
-        QCOMPARE(form->title(), QStringLiteral("Segnala il meteo"));
+        QCOMPARE(form->title(), QStringLiteral("Segnala meteo"));
         QCOMPARE(form->directLid(), QStringLiteral("4711"));
         QCOMPARE(form->directLocalita(), QStringLiteral("Milano"));
         QCOMPARE(d->localitaSegnalazione(), QStringLiteral("Milano"));

@@ -1,0 +1,86 @@
+#pragma once
+
+// What the form suites share: the more tab of an application launched by
+// HomeHarness, the alerts on screen, pictures of the window.
+
+#include "AltroViewController.h"
+#include "HomeHarness.h"
+#include "TabBarController.h"
+#include "UIAlertView.h"
+#include "UINavigationController.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace forms {
+
+inline UINavigationController *moreTab(HomeHarness &h)
+{
+    return qobject_cast<UINavigationController *>(
+        h.app()->tabBarController()->viewControllers().value(4));
+}
+
+// Taps the more tab's button of `service` and answers the screen it pushed.
+template <typename Screen> Screen *openFromMoreTab(HomeHarness &h, AltroViewController::Service s)
+{
+    h.app()->tabBarController()->setSelectedIndex(4);
+    UINavigationController *nav = moreTab(h);
+    auto *more = qobject_cast<AltroViewController *>(nav->viewControllers().value(0));
+    if (!more || !more->button(s))
+        return nullptr;
+    more->Tap(more->button(s));
+    VirtualTime::advance(1);
+    return qobject_cast<Screen *>(nav->topViewController());
+}
+
+// "title|message" of every alert on screen, oldest first.
+inline QStringList alerts()
+{
+    QStringList out;
+    for (UIAlertView *alert : UIAlertView::visibleAlerts())
+        out << alert->title() + QLatin1Char('|') + alert->message();
+    return out;
+}
+
+inline void dismissAlerts()
+{
+    for (UIAlertView *alert : UIAlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndexAnimated(0, false);
+    VirtualTime::runDue();
+}
+
+// The form posts the loopback server received.
+inline QList<LoopbackServer::Request> posts(HomeHarness &h)
+{
+    QList<LoopbackServer::Request> out;
+    for (const LoopbackServer::Request &r : h.server().requests()) {
+        if (r.method == "POST")
+            out << r;
+    }
+    return out;
+}
+
+// Runs the loop until `done` or 20 s of real time, for answers that come
+// over the loopback network.
+template <typename F> bool waitUntil(F done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        VirtualTime::runDue();
+        QTest::qWait(10);
+    }
+    VirtualTime::runDue();
+    return done();
+}
+
+inline void picture(UIWindow *window, const QString &name)
+{
+    const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+    if (out.isEmpty() || !window)
+        return;
+    const QString dir = QDir(out).filePath(QStringLiteral("forms"));
+    QVERIFY(QDir().mkpath(dir));
+    VirtualTime::advance(1);
+    QVERIFY(window->grabPng(QDir(dir).filePath(name + QStringLiteral(".png")), 2));
+}
+
+} // namespace forms
