@@ -40,7 +40,6 @@ UITextField *makeField(UIView *parent, qreal y)
 {
     auto *field = new UITextField(QRectF(20, y, 280, 31));
     field->setBorderStyle(UITextBorderStyleRoundedRect);
-    field->setBackgroundColor(UIColor::whiteColor());
     field->setFont(UIFont::systemFontOfSize(15));
     field->setAutocorrectionType(UITextAutocorrectionTypeNo);
     field->setReturnKeyType(UIReturnKeyDone);

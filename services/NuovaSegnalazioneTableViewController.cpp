@@ -151,7 +151,8 @@ UITableViewCell *NuovaSegnalazioneTableViewController::tableViewCellForRowAtInde
     caption->setText(data.titolo);
     caption->setFont(UIFont::systemFontOfSize(14));
     caption->setBackgroundColor(UIColor::whiteColor());
-    caption->setTextColor(UIColor::lightGrayColor());
+    // A mid grey: the lighter one is hard to read on the white rows.
+    caption->setTextColor(UIColor::grayColor());
     caption->setTextAlignment(UITextAlignmentRight);
     caption->setNumberOfLines(1);
     field->setHidden(false);

@@ -43,6 +43,8 @@ UITableViewCell *ReportOptionsTableViewController::tableViewCellForRowAtIndexPat
         cell->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0.887, 0.878, 0.878, 1.0));
         cell->setSelectionStyle(UITableViewCellSelectionStyleGray);
         cell->textLabel()->setHighlightedTextColor(UIColor::blackColor());
+        // The longest options shrink rather than lose their end.
+        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
     }
     const ReportOption option = m_tableData.value(indexPath.row());
     cell->textLabel()->setText(option.descrizione);

@@ -342,8 +342,7 @@ private slots:
         QTest::newRow("not UTF-8")
             << QByteArray("con successo \xe0") << 200 << false << "" << false;
         QTest::newRow("no service")
-            << QByteArray() << 0 << true
-            << "ConnessioneNonDisponibile" << false;
+            << QByteArray() << 0 << true << "ConnessioneNonDisponibile" << false;
     }
 
     void answers()
@@ -397,6 +396,35 @@ private slots:
             QVERIFY(QFile::exists(HomeHarness::cachePath(1234, 9)));
         }
         QVERIFY(!log.contains(QStringLiteral("CACHE: File removal failed!")));
+        dismissAlerts();
+    }
+
+    // Leaving the form does not stop its post: the answer still shows and a
+    // success still opens the reports on the Home screen; the form goes
+    // once the post has ended.
+    void formPoppedWhilePostRuns()
+    {
+        HomeHarness h(kStart);
+        QVERIFY(h.launch());
+        h.postAnswer = LoopbackServer::Answer::ok("Segnalazione inviata con successo.");
+        h.postAnswer.bodyDelayMs = 300;
+        QPointer<Form> form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        QVERIFY(form);
+        fillValid(form);
+        send(form);
+        QVERIFY(form->postConnection());
+        moreTab(h)->popViewControllerAnimated(true);
+        VirtualTime::advance(1);
+        QCOMPARE(moreTab(h)->viewControllers().size(), 1);
+        QVERIFY(form);
+        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QCOMPARE(alerts(), QStringList { QStringLiteral("|Segnalazione inviata con successo.") });
+        QVERIFY(h.waitForLoad());
+        QCOMPARE(h.app()->tabBarController()->selectedIndex(), 0);
+        QCOMPARE(h.home()->currentLid(), 1234);
+        QCOMPARE(h.home()->currentType(), 9);
+        QVERIFY(waitUntil([&] { return form.isNull(); }));
+        QVERIFY(!NetworkActivity::isVisible());
         dismissAlerts();
     }
 
