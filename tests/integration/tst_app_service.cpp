@@ -4,23 +4,37 @@
 // and no position source. The Home screen first shows the built-in default
 // location, then a city opened by id; the header, the cache files and the
 // favourites are checked against what the service answers, and both screens
-// are written as pictures under $TAVRELO_TEST_OUTPUT/integration/.
+// are written as pictures under $TAVRELO_TEST_OUTPUT/integration/. A weather
+// report typed into the report form then shows among its municipality's
+// user reports, and a message goes through the contact form.
 
+#include "AltroViewController.h"
 #include "CLLocationManager.h"
+#include "ContattaciViewController.h"
 #include "DataServiceRequest.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
+#include "NuovaSegnalazioneCell.h"
+#include "NuovaSegnalazioneTableViewController.h"
 #include "PlatformHome.h"
 #include "PlatformLocale.h"
 #include "SampleServiceProcess.h"
+#include "SearchLocalitaTableViewController2.h"
 #include "Sqlite.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
+#include "TempoTableViewController.h"
 #include "TestHome.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
+#include "UIBarButtonItem.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UINavigationController.h"
+#include "UISearchBar.h"
+#include "UISearchDisplayController.h"
+#include "UITextField.h"
+#include "UITextView.h"
 #include "UIView.h"
 #include "UIWindow.h"
 #include "VirtualTime.h"
@@ -30,6 +44,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,6 +184,65 @@ class TestAppService : public QObject
         QCOMPARE(QImage(path).size(), QSize(640, 960));
     }
 
+    // The application launched again in this process (the first test has
+    // launched the shared application object).
+    static std::unique_ptr<TavreloAppDelegate> launchApp()
+    {
+        auto delegate = std::make_unique<TavreloAppDelegate>();
+        delegate->setWindow(new UIWindow);
+        UIApplication *application = UIApplication::sharedApplication();
+        application->setDelegate(delegate.get());
+        if (!delegate->applicationDidFinishLaunchingWithOptions(application, {}))
+            return nullptr;
+        return delegate;
+    }
+
+    static void quit(std::unique_ptr<TavreloAppDelegate> &delegate)
+    {
+        for (UIAlertView *alert : UIAlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndexAnimated(0, false);
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        delegate.reset();
+        VirtualTime::runDue();
+    }
+
+    // The screen the more tab's button of `service` opens.
+    template <typename Screen>
+    static Screen *openFromMoreTab(TavreloAppDelegate *d, AltroViewController::Service service)
+    {
+        d->tabBarController()->setSelectedIndex(4);
+        auto *nav = qobject_cast<UINavigationController *>(
+            d->tabBarController()->viewControllers().value(4));
+        auto *more
+            = nav ? qobject_cast<AltroViewController *>(nav->viewControllers().value(0)) : nullptr;
+        if (!more)
+            return nullptr;
+        more->Tap(more->button(service));
+        VirtualTime::advance(1);
+        return qobject_cast<Screen *>(nav->topViewController());
+    }
+
+    static UINavigationController *moreTab(TavreloAppDelegate *d)
+    {
+        return qobject_cast<UINavigationController *>(
+            d->tabBarController()->viewControllers().value(4));
+    }
+
+    // Types into the text field of a form row, as the user does.
+    static void typeIntoRow(
+        NuovaSegnalazioneTableViewController *form, int row, const QString &text)
+    {
+        const NSIndexPath path = NSIndexPath::indexPathForRowInSection(row, 0);
+        form->tableView()->scrollToRowAtIndexPathAtScrollPositionAnimated(
+            path, UITableViewScrollPositionNone, false);
+        form->tableView()->layoutSubviews();
+        auto *cell
+            = qobject_cast<NuovaSegnalazioneCell *>(form->tableView()->cellForRowAtIndexPath(path));
+        QVERIFY(cell);
+        QVERIFY(cell->detailTextField()->becomeFirstResponder());
+        QTest::keyClicks(cell->detailTextField()->lineEdit(), text);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -268,6 +343,107 @@ private slots:
         QVERIFY(!screen->favMark()->isHidden());
         VirtualTime::advance(1);
         picture(delegate->window(), QStringLiteral("home_city"));
+    }
+
+    void reportThroughTheForm()
+    {
+        TestHome home;
+        QVERIFY(home.isValid());
+        VirtualTime time(kDate, kTime);
+        std::unique_ptr<TavreloAppDelegate> d = launchApp();
+        QVERIFY(d);
+        const auto end = qScopeGuard([&] { quit(d); });
+        MainViewController *screen = d->mainVC();
+        QVERIFY(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }));
+
+        auto *form = openFromMoreTab<NuovaSegnalazioneTableViewController>(
+            d.get(), AltroViewController::Segnala);
+        QVERIFY(form);
+        UINavigationController *nav = moreTab(d.get());
+
+        // The locality by its name, from the picker's search.
+        form->tableViewDidSelectRowAtIndexPath(
+            form->tableView(), NSIndexPath::indexPathForRowInSection(1, 0));
+        VirtualTime::advance(1);
+        auto *picker = qobject_cast<SearchLocalitaTableViewController2 *>(nav->topViewController());
+        QVERIFY(picker);
+        picker->searchDisplayController()->setActive(true);
+        QTest::keyClicks(picker->searchBar()->textField()->lineEdit(), QStringLiteral("Agli"));
+        VirtualTime::advance(1);
+        int found = -1;
+        for (int i = 0; i < picker->searchData().size(); ++i) {
+            if (picker->searchData()[i].toMap().value("lid").toInt() == kCity)
+                found = i;
+        }
+        QVERIFY(found >= 0);
+        picker->tableViewDidSelectRowAtIndexPath(
+            picker->searchDisplayController()->searchResultsTableView(),
+            NSIndexPath::indexPathForRowInSection(found, 0));
+        VirtualTime::advance(1);
+        QCOMPARE(nav->topViewController(), form);
+
+        // The weather from its picker, the rest typed.
+        form->tableViewDidSelectRowAtIndexPath(
+            form->tableView(), NSIndexPath::indexPathForRowInSection(2, 0));
+        VirtualTime::advance(1);
+        auto *weather = qobject_cast<TempoTableViewController *>(nav->topViewController());
+        QVERIFY(weather);
+        weather->tableViewDidSelectRowAtIndexPath(
+            weather->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
+        VirtualTime::advance(1);
+        typeIntoRow(
+            form, NuovaSegnalazioneTableViewController::RowTemperatura, QStringLiteral("14"));
+        typeIntoRow(
+            form, NuovaSegnalazioneTableViewController::RowNome, QStringLiteral("Anna Verdi"));
+        typeIntoRow(form, NuovaSegnalazioneTableViewController::RowEmail,
+            QStringLiteral("anna@example.it"));
+        QVERIFY(form->sendButton()->trigger());
+
+        QVERIFY2(waitFor([&] { return !UIAlertView::visibleAlerts().isEmpty(); }), "no answer");
+        QVERIFY2(alerts().contains(QStringLiteral("successo")), qPrintable(alerts()));
+        UIAlertView::visibleAlerts().first()->tapButtonAtIndex(0);
+        // The municipality's user reports on the Home screen, with this one.
+        QVERIFY2(waitFor([&] {
+            return screen->currentType() == 9 && screen->currentLid() == kCity
+                && !screen->updateInCorso();
+        }),
+            qPrintable(alerts()));
+        QCOMPARE(d->tabBarController()->selectedIndex(), 0);
+        QStringList reporters;
+        for (const QVariant &row : screen->tableData())
+            reporters << row.toMap().value("reporter").toString();
+        QVERIFY2(reporters.contains(QStringLiteral("Anna V.")), qPrintable(reporters.join(", ")));
+        screen->hideFumetto();
+        VirtualTime::advance(1);
+        picture(d->window(), QStringLiteral("home_user_reports"));
+    }
+
+    void messageThroughTheContactForm()
+    {
+        TestHome home;
+        QVERIFY(home.isValid());
+        VirtualTime time(kDate, kTime);
+        std::unique_ptr<TavreloAppDelegate> d = launchApp();
+        QVERIFY(d);
+        const auto end = qScopeGuard([&] { quit(d); });
+        MainViewController *screen = d->mainVC();
+        QVERIFY(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }));
+
+        auto *form
+            = openFromMoreTab<ContattaciViewController>(d.get(), AltroViewController::Contattaci);
+        QVERIFY(form);
+        QVERIFY(form->nome()->becomeFirstResponder());
+        QTest::keyClicks(form->nome()->lineEdit(), QStringLiteral("Anna Verdi"));
+        QVERIFY(form->email()->becomeFirstResponder());
+        QTest::keyClicks(form->email()->lineEdit(), QStringLiteral("anna@example.it"));
+        QVERIFY(form->testo()->becomeFirstResponder());
+        QTest::keyClicks(form->testo()->textEdit(), QStringLiteral("Ottima app & grazie = 100%"));
+        QVERIFY(form->sendButton()->trigger());
+        QVERIFY2(waitFor([&] { return !UIAlertView::visibleAlerts().isEmpty(); }), "no answer");
+        QVERIFY2(alerts().contains(QStringLiteral("successo")), qPrintable(alerts()));
+        QVERIFY(form->nome()->text().isEmpty());
+        QVERIFY(form->testo()->text().isEmpty());
+        QVERIFY(form->sendButton()->isEnabled());
     }
 };
 
