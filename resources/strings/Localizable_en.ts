@@ -639,5 +639,9 @@ Please try again later.</translation>
         <source>errComunicazione</source>
         <translation>Communication error: your message was not sent. Please try again later.</translation>
     </message>
+    <message>
+        <source>Questa funzione non è supportata dal tuo dispositivo</source>
+        <translation>This feature is not supported by your device</translation>
+    </message>
 </context>
 </TS>

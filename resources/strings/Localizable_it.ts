@@ -639,5 +639,9 @@ Riprova più tardi.</translation>
         <source>errComunicazione</source>
         <translation>Errore di comunicazione: il messaggio non è stato inviato. Riprova più tardi.</translation>
     </message>
+    <message>
+        <source>Questa funzione non è supportata dal tuo dispositivo</source>
+        <translation>Questa funzione non è supportata dal tuo dispositivo</translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -222,6 +223,34 @@ QByteArray PictureMaker::trafficIcon(const QString &kind, int size)
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(0, size / 4, size, size * 3 / 4), Qt::AlignCenter, letter);
+    p.end();
+    return encode(image, "PNG");
+}
+
+QByteArray PictureMaker::houseBanner(QDate date)
+{
+    QImage image(320, 48, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 48);
+    sky.setColorAt(0, QColor(40, 150, 90));
+    sky.setColorAt(1, QColor(16, 90, 50));
+    p.fillRect(image.rect(), sky);
+    p.setBrush(QColor(255, 214, 70));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(26, 24), 14, 14);
+    QFont f = p.font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(50, 4, 264, 22), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Tavrelo Mediation"));
+    f.setPixelSize(12);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(50, 24, 264, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("House banner, %1").arg(date.toString(Qt::ISODate)));
     p.end();
     return encode(image, "PNG");
 }

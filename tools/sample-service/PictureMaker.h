@@ -15,4 +15,6 @@ public:
     // `symbol` chooses the sky; `caption` is written across the bottom.
     static QByteArray webcam(int symbol, const QString &caption, std::uint64_t seed);
     static QByteArray trafficIcon(const QString &kind, int size);
+    // The mediation service's house banner, 320 x 48.
+    static QByteArray houseBanner(QDate date);
 };

@@ -664,33 +664,69 @@ QByteArray ReportBuilder::imagePage(const QString &type, const Context &c) const
         .toUtf8();
 }
 
-QByteArray ReportBuilder::advPage(const Context &c) const
+namespace {
+
+// A 320 x 50 banner: a headline and one link of each kind the application's
+// link rules tell apart (a web page, the store, a call, a mail, a video).
+QByteArray bannerPage(const ReportBuilder::Context &c, const QString &headline,
+    const char *background, const char *colour)
 {
-    const QString text = c.english ? QStringLiteral("Tavrelo: the weather in your pocket")
-                                   : QStringLiteral("Tavrelo: il meteo sempre con te");
+    const bool en = c.english;
+    const QString video
+        = QStringLiteral("%1/video/iphone/%2.mp4").arg(c.baseUrl, c.today.toString(Qt::ISODate));
+    const QList<std::pair<QString, QString>> links {
+        { c.baseUrl + QStringLiteral("/"), en ? QStringLiteral("Web") : QStringLiteral("Sito") },
+        { c.storeLink, QStringLiteral("Store") },
+        { QStringLiteral("tel:+390612345678"),
+            en ? QStringLiteral("Call") : QStringLiteral("Chiama") },
+        { QStringLiteral("mailto:info@tavrelo.example"), QStringLiteral("Mail") },
+        { video, QStringLiteral("Video") },
+    };
+    QString row;
+    for (const auto &[href, label] : links) {
+        if (href.isEmpty())
+            continue;
+        row += QStringLiteral("<a href=\"%1\">%2</a>").arg(htmlEscape(href), htmlEscape(label));
+    }
     return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                           "<meta name=\"viewport\" content=\"width=320\"><style>"
-                          "html,body{margin:0;width:320px;height:50px;overflow:hidden}"
-                          "a{display:block;height:50px;line-height:50px;text-align:center;"
-                          "color:#fff;text-decoration:none;font:bold 15px sans-serif;"
-                          "background:linear-gradient(#3a7bd5,#1c4f9c)}</style></head>"
-                          "<body><a href=\"%1/\">%2</a></body></html>\n")
-        .arg(c.baseUrl, htmlEscape(text))
+                          "html,body{margin:0;width:320px;height:50px;overflow:hidden;"
+                          "background:%1;color:%2;font-family:sans-serif}"
+                          "h1{margin:0;height:24px;line-height:26px;text-align:center;"
+                          "font-size:14px}"
+                          "nav{display:flex;justify-content:space-around;height:26px}"
+                          "a{color:%2;font-size:12px;font-weight:bold;line-height:22px;"
+                          "padding:0 6px;text-decoration:underline}</style></head>"
+                          "<body><h1>%3</h1><nav>%4</nav></body></html>\n")
+        .arg(QLatin1String(background), QLatin1String(colour), htmlEscape(headline), row)
         .toUtf8();
+}
+
+} // namespace
+
+QByteArray ReportBuilder::advPage(const Context &c) const
+{
+    return bannerPage(c,
+        c.english ? QStringLiteral("Tavrelo: the weather in your pocket")
+                  : QStringLiteral("Tavrelo: il meteo sempre con te"),
+        "linear-gradient(#3a7bd5,#1c4f9c)", "#fff");
 }
 
 QByteArray ReportBuilder::adServerBanner(const Context &c) const
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                          "<meta name=\"viewport\" content=\"width=320\"><style>"
-                          "html,body{margin:0;width:320px;height:50px;overflow:hidden}"
-                          "a{display:block;height:50px;line-height:50px;text-align:center;"
-                          "color:#222;text-decoration:none;font:bold 14px sans-serif;"
-                          "background:#ffd75e}</style></head>"
-                          "<body><a href=\"%1/\">%2</a></body></html>\n")
-        .arg(c.baseUrl,
-            c.english ? QStringLiteral("Sample advertisement")
-                      : QStringLiteral("Pubblicità di prova"))
+    return bannerPage(c,
+        c.english ? QStringLiteral("Sample advertisement") : QStringLiteral("Pubblicità di prova"),
+        "#ffd75e", "#222");
+}
+
+QByteArray ReportBuilder::mediationConfiguration(const Context &c) const
+{
+    return QStringLiteral("{\n  \"refresh\": 30,\n  \"networks\": [\n"
+                          "    { \"type\": \"custom\", \"event\": \"zurozerADV:\" },\n"
+                          "    { \"type\": \"custom\", \"event\": \"zurozerADVR:\" },\n"
+                          "    { \"type\": \"house\", \"image\": \"%1/adv/house.png\", "
+                          "\"link\": \"%1/\" }\n  ]\n}\n")
+        .arg(c.baseUrl)
         .toUtf8();
 }
 

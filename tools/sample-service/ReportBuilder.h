@@ -34,6 +34,7 @@ public:
         QDate today;
         bool english = false;
         QString baseUrl; // "http://127.0.0.1:<port>", for the addresses in answers
+        QString storeLink; // the application's page on the store's web domain
     };
 
     ReportBuilder(const LocationCatalog &catalog, const WeatherTexts &texts,
@@ -59,6 +60,8 @@ public:
     QByteArray imagePage(const QString &type, const Context &c) const;
     QByteArray advPage(const Context &c) const;
     QByteArray adServerBanner(const Context &c) const;
+    // The ad-mediation configuration: both custom events and the house banner.
+    QByteArray mediationConfiguration(const Context &c) const;
     QByteArray homePage(const Context &c) const;
 
     // The image types of the satellite and radar lists.

@@ -126,6 +126,11 @@ bool SampleService::start(QString *error)
     QSettings info(m_options.infoPath, QSettings::IniFormat);
     m_word = info.value(QStringLiteral("RequestKeyWord")).toString();
     m_bundleIdentifier = info.value(QStringLiteral("CFBundleIdentifier")).toString();
+    m_mediationKey = info.value(QStringLiteral("AdMediationKey")).toString().trimmed();
+    const QString storeDomain = info.value(QStringLiteral("StoreWebDomain")).toString().trimmed();
+    const QString storeAppId = info.value(QStringLiteral("StoreAppId")).toString().trimmed();
+    if (!storeDomain.isEmpty() && !storeAppId.isEmpty())
+        m_storeLink = QStringLiteral("https://%1/app/id%2").arg(storeDomain, storeAppId);
     if (!QFile::exists(m_options.infoPath) || m_word.isEmpty() || m_bundleIdentifier.isEmpty()) {
         *error = QStringLiteral("%1: needs RequestKeyWord and CFBundleIdentifier")
                      .arg(m_options.infoPath);
@@ -173,7 +178,7 @@ bool SampleService::keyIsValid(const QString &method, const QString &key) const
 
 ReportBuilder::Context SampleService::context(bool english) const
 {
-    return { today(), english, baseUrl() };
+    return { today(), english, baseUrl(), m_storeLink };
 }
 
 SampleService::Answer SampleService::text(int status, const QString &body)
@@ -227,11 +232,13 @@ SampleService::Answer SampleService::answer(const QHttpServerRequest &request) c
         page.body = m_builder->adServerBanner(c);
         return page;
     }
+    if (path == QLatin1String("/mediation/config"))
+        return mediation(request);
     static const QRegularExpression videoPath(
-        QStringLiteral("^/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\\.m4v$"));
+        QStringLiteral("^/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\.(m4v|mp4)$"));
     const auto m = videoPath.match(path);
     if (m.hasMatch())
-        return video(request, m.captured(1));
+        return video(request, m.captured(1), m.captured(2) == QLatin1String("mp4"));
     return picture(path);
 }
 
@@ -243,6 +250,11 @@ SampleService::Answer SampleService::picture(const QString &path) const
     Answer a;
     a.compressible = false;
     a.cacheControl = "max-age=300";
+    if (path == QLatin1String("/adv/house.png")) {
+        a.contentType = "image/png";
+        a.body = PictureMaker::houseBanner(today());
+        return a;
+    }
     if (const auto m = webcam.match(path); m.hasMatch()) {
         const auto loc = m_catalog.find(m.captured(1).toInt(), 8, false);
         if (!loc)
@@ -280,8 +292,21 @@ SampleService::Answer SampleService::picture(const QString &path) const
     return text(404, QStringLiteral("not found"));
 }
 
+SampleService::Answer SampleService::mediation(const QHttpServerRequest &request) const
+{
+    // The application's key comes in a header, never in the address.
+    const QByteArray key = headerValue(request, "X-AdMediation-Key");
+    if (m_mediationKey.isEmpty() || key != m_mediationKey.toLatin1())
+        return text(403, QStringLiteral("unknown application key"));
+    Answer a;
+    a.contentType = "application/json";
+    a.cacheControl = "no-store";
+    a.body = m_builder->mediationConfiguration(context(false));
+    return a;
+}
+
 SampleService::Answer SampleService::video(
-    const QHttpServerRequest &request, const QString &date) const
+    const QHttpServerRequest &request, const QString &date, bool mp4) const
 {
     const QDate day = QDate::fromString(date, Qt::ISODate);
     if (!day.isValid() || std::abs(day.daysTo(today())) > 30)
@@ -292,7 +317,8 @@ SampleService::Answer SampleService::video(
     const qint64 size = file.size();
     Answer a;
     a.compressible = false;
-    a.contentType = "video/x-m4v";
+    // The one clip, under either name (the banners link to the .mp4 one).
+    a.contentType = mp4 ? "video/mp4" : "video/x-m4v";
     a.cacheControl = "max-age=3600";
     a.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
     // One byte range ("bytes=a-b", "bytes=a-", "bytes=-n"), as players ask.

@@ -88,7 +88,8 @@ private:
     Answer sendSegnalazione(const FormFields &form, bool english) const;
     Answer sendMail(const FormFields &form, bool english) const;
     Answer picture(const QString &path) const;
-    Answer video(const QHttpServerRequest &request, const QString &date) const;
+    Answer video(const QHttpServerRequest &request, const QString &date, bool mp4) const;
+    Answer mediation(const QHttpServerRequest &request) const;
     bool keyIsValid(const QString &method, const QString &key) const;
     ReportBuilder::Context context(bool english) const;
     void send(const QHttpServerRequest &request, QTcpSocket *socket, const Answer &a);
@@ -99,6 +100,8 @@ private:
     Options m_options;
     QString m_word;
     QString m_bundleIdentifier;
+    QString m_mediationKey;
+    QString m_storeLink;
     WeatherTexts m_texts;
     LocationCatalog m_catalog;
     std::unique_ptr<WeatherModel> m_weather;

@@ -76,12 +76,14 @@ if [ -z "$port" ]; then
 fi
 base="http://127.0.0.1:$port"
 
-# The information file of the run: the bundle's, with the four outside
-# addresses aimed at the sample service.
+# The information file of the run: the bundle's, with the outside addresses
+# (data service, videos, ad server, ad mediation, web site) aimed at the
+# sample service.
 run_info="$state/Info.ini"
 sed -e "s|^DataServiceBaseURL=.*|DataServiceBaseURL=$base|" \
     -e "s|^VideoBaseURL=.*|VideoBaseURL=$base|" \
     -e "s|^AdServerBaseURL=.*|AdServerBaseURL=$base|" \
+    -e "s|^AdMediationURL=.*|AdMediationURL=$base/mediation/config|" \
     -e "s|^MakerWebSite=.*|MakerWebSite=$base/|" \
     "$info" > "$run_info"
 
