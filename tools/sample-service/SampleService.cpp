@@ -235,7 +235,7 @@ SampleService::Answer SampleService::answer(const QHttpServerRequest &request) c
     if (path == QLatin1String("/mediation/config"))
         return mediation(request);
     static const QRegularExpression videoPath(
-        QStringLiteral("^/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\.(m4v|mp4)$"));
+        QStringLiteral("^/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\\.(m4v|mp4)$"));
     const auto m = videoPath.match(path);
     if (m.hasMatch())
         return video(request, m.captured(1), m.captured(2) == QLatin1String("mp4"));
