@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>SegnalaMeteo</source>
-        <translation>Report the weather</translation>
+        <translation>Weather report</translation>
     </message>
     <message>
         <source>Località non trovata.

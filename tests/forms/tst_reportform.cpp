@@ -294,6 +294,10 @@ private slots:
         for (int i = 0; i < 11; ++i)
             setRow(form, rows[i], QStringLiteral("\t") + values[i + 2] + QStringLiteral("  "));
         setRow(form, 10, QStringLiteral("   "));
+        if (language == QLatin1String("en")) {
+            form->tableView()->reloadData();
+            picture(h.window(), QStringLiteral("report_form_english"));
+        }
         send(form);
         QVERIFY(waitUntil([&] { return !posts(h).isEmpty(); }));
 
