@@ -164,6 +164,8 @@ UITableViewCell *SearchLocalitaTableViewController2::tableViewCellForRowAtIndexP
         cell = new UITableViewCell(UITableViewCellStyleDefault, kCellIdentifier);
         cell->setSelectionStyle(UITableViewCellSelectionStyleGray);
         cell->textLabel()->setHighlightedTextColor(UIColor::blackColor());
+        // Long town names shrink rather than lose their end.
+        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
     }
     const QVariantMap row = rowAt(tableView, indexPath);
     cell->textLabel()->setText(row.value(kNome).toString());

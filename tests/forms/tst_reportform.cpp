@@ -821,19 +821,16 @@ private slots:
             = qobject_cast<SearchLocalitaTableViewController2 *>(moreTab(h)->topViewController());
         QVERIFY(picker);
         UISearchDisplayController *display = picker->searchDisplayController();
-        display->setActive(true);
-        const auto type = [&](const QString &text) {
-            picker->searchBar()->setText(text);
-            QVERIFY(
-                !picker->searchDisplayControllerShouldReloadTableForSearchString(display, text));
-        };
-        type(QStringLiteral("S"));
+        QLineEdit *bar = picker->searchBar()->textField()->lineEdit();
+        QVERIFY(picker->searchBar()->becomeFirstResponder());
+        QVERIFY(display->isActive());
+        QTest::keyClicks(bar, QStringLiteral("S"));
         QVERIFY(!picker->timer());
-        type(QStringLiteral("Sa"));
+        QTest::keyClicks(bar, QStringLiteral("a"));
         VirtualTime::advance(0.3);
-        type(QStringLiteral("San"));
+        QTest::keyClicks(bar, QStringLiteral("n"));
         VirtualTime::advance(0.3);
-        type(QStringLiteral("Sant'A"));
+        QTest::keyClicks(bar, QStringLiteral("t'A"));
         VirtualTime::advance(0.4);
         QVERIFY(picker->searchData().isEmpty());
         VirtualTime::advance(0.2);
@@ -842,12 +839,20 @@ private slots:
         QVERIFY(!found.isEmpty());
         for (const QVariant &row : found)
             QVERIFY(row.toMap().value("nome").toString().startsWith(QStringLiteral("Sant'A")));
+        QVERIFY(display->isShowingResults());
         QCOMPARE(display->searchResultsTableView()->numberOfRowsInSection(0), int(found.size()));
         picture(h.window(), QStringLiteral("locality_search"));
 
-        type(QStringLiteral("Sa"));
-        picker->searchBar()->setText(QStringLiteral("S"));
+        // Down to "Sa" (a search pending), then to "S" before it runs: it
+        // runs, finds the bar too short and the results stay.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(bar, Qt::Key_Backspace);
+        QCOMPARE(picker->searchBar()->text(), QStringLiteral("Sa"));
+        QVERIFY(picker->timer());
+        QTest::keyClick(bar, Qt::Key_Backspace);
+        QVERIFY(picker->timer());
         VirtualTime::advance(1);
+        QVERIFY(!picker->timer());
         QCOMPARE(picker->searchData(), found);
 
         // A result is a locality like any other.
