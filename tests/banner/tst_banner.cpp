@@ -5,6 +5,7 @@
 #include "LoopbackServer.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
+#include "NSLocalizedString.h"
 #include "NSURLError.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
@@ -12,6 +13,7 @@
 #include "UIActivityIndicatorView.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
+#include "UIBarButtonItem.h"
 #include "UINavigationController.h"
 #include "UITabBar.h"
 #include "UITransitionView.h"
@@ -40,7 +42,7 @@ constexpr int kWait = 20000;
 
 const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 
-[[maybe_unused]] QByteArray customConfig(const QStringList &events, int refresh = 30)
+QByteArray customConfig(const QStringList &events, int refresh = 30)
 {
     QStringList networks;
     for (const QString &e : events)
@@ -51,7 +53,7 @@ const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef");
         .toUtf8();
 }
 
-[[maybe_unused]] QByteArray png(int w, int h)
+QByteArray png(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(QColor(30, 140, 80));
@@ -80,6 +82,34 @@ QRectF inWindow(UIView *view)
 {
     return view->convertRectToView(view->bounds(), view->window());
 }
+
+// A delegate of the mediation client that records what it is told.
+class ProbeDelegate : public QObject, public AdMediationDelegate
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    UIView *shown = nullptr;
+
+    QString adMediationApplicationKey() override { return kKey; }
+    UIViewController *viewControllerForPresentingModalView() override { return nullptr; }
+    void adMediationDidReceiveAd(AdMediationView *) override
+    {
+        calls << QStringLiteral("received");
+    }
+    void adMediationDidFailToReceiveAd(AdMediationView *, bool usingBackup) override
+    {
+        calls << (usingBackup ? QStringLiteral("failed, backup") : QStringLiteral("failed"));
+    }
+
+    Q_INVOKABLE void showSomething(AdMediationView *banner)
+    {
+        calls << QStringLiteral("showSomething");
+        shown = new UIView(QRectF(0, 0, 320, 48));
+        banner->replaceBannerViewWith(shown);
+    }
+    Q_INVOKABLE void showNothing(AdMediationView *) { calls << QStringLiteral("showNothing"); }
+};
 
 } // namespace
 
@@ -120,7 +150,7 @@ class TestBanner : public QObject
         useInfo({ { QStringLiteral("AdMediationURL"),
                       m_server->url(QStringLiteral("/mediation/config")) },
             { QStringLiteral("AdMediationKey"), kKey },
-            { QStringLiteral("AdServerBaseURL"), m_server->url(QString()).chopped(0) },
+            { QStringLiteral("AdServerBaseURL"), m_server->url(QStringLiteral("/")).chopped(1) },
             { QStringLiteral("DataServiceBaseURL"),
                 m_server->url(QStringLiteral("/")).chopped(1) } });
     }
@@ -139,6 +169,17 @@ class TestBanner : public QObject
     AdViewController *host() const
     {
         return m_delegate ? m_delegate->tabBarController()->adcontroller() : nullptr;
+    }
+
+    // The ad server's banner requests received, in order.
+    QStringList adiRequests() const
+    {
+        QStringList paths;
+        for (const LoopbackServer::Request &r : m_server->requests()) {
+            if (r.path.startsWith(QLatin1String("/adi/")))
+                paths << r.path;
+        }
+        return paths;
     }
 
     void screenshot(const QString &name)
@@ -284,6 +325,345 @@ private slots:
         QVERIFY(waitFor(
             [&] { return m_server->requestCount(QStringLiteral("/mediation/config")) == 2; }));
         QVERIFY(!strip->loadingIndicator()->isAnimating());
+    }
+
+    // ------------------------------------------------------ the client
+
+    void configurationParsing_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("networks"); // -1: refused
+        QTest::addColumn<double>("refresh");
+        QTest::newRow("two events")
+            << customConfig({ "zurozerADV:", "zurozerADVR" }, 45) << 2 << 45.0;
+        QTest::newRow("refresh bounded")
+            << customConfig({ "a" }, 1) << 1 << AdMediationConfiguration::kMinimumRefresh;
+        QTest::newRow("default refresh")
+            << QByteArray(R"({"networks":[{"type":"custom","event":"a:"}]})") << 1
+            << AdMediationConfiguration::kDefaultRefresh;
+        // Only bare operation names; unknown types and non-web addresses skipped.
+        QTest::newRow("bad entries skipped") << QByteArray(
+            "{\"networks\":["
+            "{\"type\":\"custom\",\"event\":\"a(int)\"},"
+            "{\"type\":\"custom\",\"event\":\"x;y\"},"
+            "{\"type\":\"banner9\"},"
+            "{\"type\":\"house\",\"image\":\"file:///etc/passwd\",\"link\":\"http://h/\"},"
+            "{\"type\":\"house\",\"image\":\"http://h/p.png\",\"link\":\"javascript:alert(1)\"},"
+            "{\"type\":\"house\",\"image\":\"http://h/p.png\",\"link\":\"https://h/l\"}]}")
+                                             << 1 << AdMediationConfiguration::kDefaultRefresh;
+        QTest::newRow("no networks") << QByteArray(R"({"networks":[]})") << -1 << 0.0;
+        QTest::newRow("array") << QByteArray("[1,2]") << -1 << 0.0;
+        QTest::newRow("refresh text")
+            << QByteArray(R"({"refresh":"soon","networks":[{"type":"custom","event":"a"}]})") << -1
+            << 0.0;
+    }
+
+    void configurationParsing()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, networks);
+        QFETCH(double, refresh);
+        const auto config = AdMediationConfiguration::parse(json);
+        QCOMPARE(config.has_value(), networks >= 0);
+        if (!config)
+            return;
+        QCOMPARE(config->networks().size(), networks);
+        QCOMPARE(config->refreshInterval(), refresh);
+    }
+
+    void customEventsTakeTurnsAndFallBack()
+    {
+        // deleteLater is a method of the delegate but takes no banner view:
+        // a configuration cannot call it.
+        useServer(customConfig({ "deleteLater", "showNothing:", "showSomething:" }, 20));
+        ProbeDelegate probe;
+        std::unique_ptr<AdMediationView> view(
+            AdMediationView::requestBannerViewWithDelegate(&probe));
+        QVERIFY(waitFor([&] { return probe.calls.contains(QStringLiteral("received")); }));
+        const QStringList round = { QStringLiteral("failed, backup"), QStringLiteral("showNothing"),
+            QStringLiteral("failed, backup"), QStringLiteral("showSomething"),
+            QStringLiteral("received") };
+        QCOMPARE(probe.calls, round);
+        QCOMPARE(view->currentBannerView(), probe.shown);
+
+        // The next turn comes after the refresh interval, from the first network.
+        probe.calls.clear();
+        QPointer<UIView> first(probe.shown);
+        VirtualTime::advance(19);
+        QVERIFY(probe.calls.isEmpty());
+        VirtualTime::advance(1);
+        QCOMPARE(probe.calls, round);
+        // The banner it replaced is released.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/mediation/config")), 1);
+    }
+
+    void roundWithoutBannerRetriesLater()
+    {
+        useServer(customConfig({ "showNothing", "missing" }));
+        ProbeDelegate probe;
+        std::unique_ptr<AdMediationView> view(
+            AdMediationView::requestBannerViewWithDelegate(&probe));
+        QVERIFY(waitFor([&] { return probe.calls.size() >= 3; }));
+        QCOMPARE(probe.calls, QStringList({ "showNothing", "failed, backup", "failed" }));
+        probe.calls.clear();
+        VirtualTime::advance(AdMediationView::kRetryInterval - 1);
+        QVERIFY(probe.calls.isEmpty());
+        VirtualTime::advance(1);
+        QCOMPARE(probe.calls.value(0), QStringLiteral("showNothing"));
+    }
+
+    // ------------------------------------------------------ the banner host
+
+    void twoCustomEventsInARow()
+    {
+        m_server->setHandler([](const LoopbackServer::Request &r)
+                                 -> std::optional<LoopbackServer::Answer> {
+            if (r.path.startsWith(QLatin1String("/adi/")) || r.path == QLatin1String("/adv.html"))
+                return LoopbackServer::Answer::ok("<html><body style=\"margin:0;background:#fc0\">"
+                                                  "banner</body></html>",
+                    "text/html");
+            return std::nullopt;
+        });
+        useServer(customConfig({ "zurozerADV:", "zurozerADVR:", "zurozerADV:" }));
+        QVERIFY(launch());
+        AdViewController *strip = host();
+        QVERIFY(waitFor([&] { return strip->webView() != nullptr; }));
+        QPointer<UIWebViewController> first(strip->webView());
+        QPointer<UIWebView> firstWeb(first->webAdv());
+        QCOMPARE(strip->bannerView()->currentBannerView(), firstWeb.data());
+        QCOMPARE(firstWeb->frame(), QRectF(0, 0, 320, 50));
+        QVERIFY(!strip->loadingIndicator()->isAnimating());
+        QCOMPARE(strip->view()->frame(), QRectF(0, 383, 320, 48));
+        QVERIFY(waitFor([&] { return adiRequests().size() == 1; }));
+
+        // The first controller goes before the second is made: when it is
+        // destroyed the host holds no web banner controller.
+        int controllersLeft = -1;
+        connect(first, &QObject::destroyed, this,
+            [&] { controllersLeft = int(strip->findChildren<UIWebViewController *>().size()); });
+        strip->bannerView()->requestFreshAd();
+        QVERIFY(!first);
+        QCOMPARE(controllersLeft, 0);
+        UIWebViewController *second = strip->webView();
+        QVERIFY(second);
+        QCOMPARE(strip->bannerView()->currentBannerView(), second->webAdv());
+        QCOMPARE(second->webAdv()->superview(), strip->bannerView());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!firstWeb);
+
+        // The outside ad server's banner gets a new ord at each building
+        // (whole seconds, beyond 32 bits once the clock is there).
+        VirtualTime::advance(1);
+        strip->bannerView()->requestFreshAd();
+        QVERIFY(
+            waitFor([&] { return adiRequests().size() == 2; }));
+        const QStringList adi = adiRequests();
+        QCOMPARE(adi.value(0),
+            QStringLiteral("/adi/tavrelo.mobile/appiphone;pos=head;sz=320x50;ord=%1")
+                .arg(qint64(kStart)));
+        QCOMPARE(adi.value(1),
+            QStringLiteral("/adi/tavrelo.mobile/appiphone;pos=head;sz=320x50;ord=%1")
+                .arg(qint64(kStart) + 1));
+        QVERIFY(UIWebViewController::adServerBannerURL(5'000'000'000LL)
+                    .toString()
+                    .endsWith(QStringLiteral(";ord=5000000000?")));
+        screenshot(QStringLiteral("strip_web_banner.png"));
+    }
+
+    void modalScreenCoversTheWindow()
+    {
+        m_server->setAnswer(
+            QStringLiteral("/house.png"), LoopbackServer::Answer::ok(png(320, 48), "image/png"));
+        m_server->setAnswer(QStringLiteral("/landing"),
+            LoopbackServer::Answer::ok("<html><body>landing</body></html>", "text/html"));
+        useServer(QStringLiteral(R"({"networks":[{"type":"house","image":"%1","link":"%2"}]})")
+                      .arg(m_server->url(QStringLiteral("/house.png")),
+                          m_server->url(QStringLiteral("/landing")))
+                      .toUtf8());
+        QVERIFY(launch());
+        AdViewController *strip = host();
+        QVERIFY(waitFor([&] { return strip->bannerView()->currentBannerView() != nullptr; }));
+        QVERIFY(!strip->loadingIndicator()->isAnimating());
+        QVERIFY(strip->view()->backgroundColor().isPattern());
+
+        QVERIFY(strip->bannerView()->openHouseBanner());
+        VirtualTime::advance(1);
+        auto *landing = qobject_cast<AdMediationLandingController *>(strip->modalViewController());
+        QVERIFY(landing);
+        QCOMPARE(inWindow(landing->view()), QRectF(0, 20, 320, 460));
+        QVERIFY(strip->view()->backgroundColor().isClear());
+        QVERIFY(!m_delegate->tabBarController()->selectedViewController()->isShown());
+
+        // Whatever frames the strip had, the dismissal puts them back.
+        strip->view()->setFrame(QRectF(0, 0, 320, 100));
+        strip->bannerView()->setFrame(QRectF(0, 10, 320, 90));
+        landing->done();
+        VirtualTime::advance(1);
+        QVERIFY(!strip->modalViewController());
+        QVERIFY(!strip->bannerView()->isShowingModal());
+        QCOMPARE(strip->view()->frame(), QRectF(0, 383, 320, 48));
+        QCOMPARE(strip->bannerView()->frame(), QRectF(0, 0, 320, 48));
+        QVERIFY(strip->view()->backgroundColor().isClear());
+        QVERIFY(m_delegate->tabBarController()->selectedViewController()->isShown());
+    }
+
+    // ------------------------------------------------------ web banners
+
+    void linkRules_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("tapped");
+        QTest::addColumn<bool>("loads"); // the banner's answer
+        QTest::addColumn<bool>("opened"); // handed to the system
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<bool>("browser");
+
+        const QString page = QStringLiteral("http://127.0.0.1:9/page.html");
+        const QString store = QStringLiteral("https://itunes.apple.com/app/id1");
+        QTest::newRow("tapped page") << page << true << false << false << false << true;
+        QTest::newRow("own page") << page << false << true << false << false << false;
+        QTest::newRow("tapped https page")
+            << QStringLiteral("https://example.com/") << true << false << false << false << true;
+        // Handed to the system, and neither loaded here nor in the browser.
+        QTest::newRow("tapped store") << store << true << false << true << false << false;
+        QTest::newRow("store redirect") << store << false << true << false << false << false;
+        QTest::newRow("tapped tel")
+            << QStringLiteral("tel:+390612345678") << true << false << true << true << false;
+        QTest::newRow("tapped sms")
+            << QStringLiteral("sms:+390612345678") << true << false << true << true << false;
+        QTest::newRow("script tel")
+            << QStringLiteral("tel:+390612345678") << false << true << false << false << false;
+        QTest::newRow("tapped mailto")
+            << QStringLiteral("mailto:a@b.example") << true << false << true << false << false;
+        QTest::newRow("frame mailto")
+            << QStringLiteral("mailto:a@b.example") << false << true << false << false << false;
+        QTest::newRow("video mp4") << QStringLiteral("http://h.example/v/clip.mp4") << true << true
+                                   << false << false << false;
+        QTest::newRow("mp4 twice") << QStringLiteral("http://h.example/a.mp4/clip.mp4") << true
+                                   << false << false << false << true;
+        QTest::newRow("m4v after mp4") << QStringLiteral("http://h.example/a.mp4/clip.m4v") << true
+                                       << true << false << false << false;
+        QTest::newRow("m4v with query") << QStringLiteral("http://h.example/clip.m4v?x=1") << true
+                                        << false << false << false << true;
+        QTest::newRow("other scheme")
+            << QStringLiteral("ftp://h.example/f") << true << true << false << false << false;
+    }
+
+    void linkRules()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, tapped);
+        QFETCH(bool, loads);
+        QFETCH(bool, opened);
+        QFETCH(bool, alert);
+        QFETCH(bool, browser);
+        LoopbackServer::Answer silent;
+        silent.silent = true;
+        m_server->setAnswer(QStringLiteral("/mediation/config"), silent);
+        useServer();
+        QVERIFY(launch());
+        MainViewController *home = m_delegate->mainVC();
+        // Whatever tab is shown, the browser opens over the Home screen.
+        m_delegate->tabBarController()->setSelectedIndex(2);
+
+        UIWebViewController banner;
+        const bool answer = banner.webViewShouldStartLoadWithRequestNavigationType(nullptr,
+            NSURLRequest(NSURL::URLWithString(address)),
+            tapped ? UIWebViewNavigationTypeLinkClicked : UIWebViewNavigationTypeOther);
+        QCOMPARE(answer, loads);
+        QCOMPARE(UIApplication::recordedOpenURLRequests(),
+            opened ? QList<QUrl>({ QUrl(address) }) : QList<QUrl>());
+        QCOMPARE(UIAlertView::visibleAlerts().size(), alert ? 1 : 0);
+        if (alert) {
+            UIAlertView *a = UIAlertView::visibleAlerts().first();
+            QCOMPARE(a->title(), NSLocalizedString(QStringLiteral("Attenzione")));
+            QCOMPARE(a->message(),
+                NSLocalizedString(
+                    QStringLiteral("Questa funzione non è supportata dal tuo dispositivo")));
+            QCOMPARE(a->buttonTitleAtIndex(0), NSLocalizedString(QStringLiteral("OK")));
+        }
+        auto *shown = qobject_cast<UIWebAdvBrowser *>(home->modalViewController());
+        QCOMPARE(shown != nullptr, browser);
+    }
+
+    void closingTheBrowser_data()
+    {
+        QTest::addColumn<int>("how"); // 0 close button, 1 load error, 2 cancelled load
+        QTest::newRow("close button") << 0;
+        QTest::newRow("load error") << 1;
+        QTest::newRow("cancelled load stays") << 2;
+    }
+
+    void closingTheBrowser()
+    {
+        QFETCH(int, how);
+        LoopbackServer::Answer silent;
+        silent.silent = true;
+        m_server->setAnswer(QStringLiteral("/mediation/config"), silent);
+        m_server->setAnswer(QStringLiteral("/page"), silent);
+        useServer();
+        QVERIFY(launch());
+        MainViewController *home = m_delegate->mainVC();
+        UIViewController *before = qobject_cast<UINavigationController *>(
+            m_delegate->tabBarController()->selectedViewController())
+                                       ->topViewController();
+        QVERIFY(before->isShown());
+
+        UIWebViewController banner;
+        QVERIFY(!banner.webViewShouldStartLoadWithRequestNavigationType(nullptr,
+            NSURLRequest(NSURL::URLWithString(m_server->url(QStringLiteral("/page")))),
+            UIWebViewNavigationTypeLinkClicked));
+        VirtualTime::advance(1);
+        QPointer<UIWebAdvBrowser> browser(
+            qobject_cast<UIWebAdvBrowser *>(home->modalViewController()));
+        QVERIFY(browser);
+        QCOMPARE(inWindow(browser->view()), QRectF(0, 20, 320, 460));
+        QCOMPARE(browser->torna()->title(), NSLocalizedString(QStringLiteral("Chiudi")));
+        QVERIFY(browser->act()->isAnimating());
+        QVERIFY(!before->isShown());
+
+        if (how == 0) {
+            browser->tornaIndietro();
+        } else {
+            const int code = how == 1 ? NSURLErrorCannotConnectToHost : NSURLErrorCancelled;
+            browser->webViewDidFailLoadWithError(
+                browser->webAdv(), NSURLError::error(code, QStringLiteral("x"), NSURL()));
+        }
+        VirtualTime::advance(1);
+        if (how == 2) {
+            QCOMPARE(home->modalViewController(), browser.data());
+            return;
+        }
+        QVERIFY(!home->modalViewController());
+        QVERIFY(before->isShown());
+        VirtualTime::runDue();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!browser);
+    }
+
+    void releasedBannerStopsAndForgetsItsDelegate()
+    {
+        LoopbackServer::Answer silent;
+        silent.silent = true;
+        m_server->setAnswer(QStringLiteral("/adv.html"), silent);
+        useServer();
+        UIView strip(QRectF(0, 0, 320, 48));
+        auto *banner = new UIWebViewController;
+        banner->initUIWebViewR();
+        QPointer<UIWebView> web(banner->webAdv());
+        QCOMPARE(web->delegate(), banner);
+        QVERIFY(banner->view()->backgroundColor().isClear());
+        strip.addSubview(web);
+        QVERIFY(waitFor([&] { return m_server->requestCount(QStringLiteral("/adv.html")) == 1; }));
+        QVERIFY(web->isLoading());
+        delete banner;
+        // The view lives on in the strip, stopped and without a delegate.
+        QVERIFY(web);
+        QCOMPARE(web->superview(), &strip);
+        QVERIFY(!web->isLoading());
+        QVERIFY(!web->delegate());
     }
 
     void noKeyNoRequest()

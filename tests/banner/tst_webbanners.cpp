@@ -1,0 +1,178 @@
+#include "AdMediationView.h"
+#include "AdViewController.h"
+#include "CLLocationManager.h"
+#include "MainViewController.h"
+#include "NSBundle.h"
+#include "PlatformLocale.h"
+#include "SampleServiceProcess.h"
+#include "TabBarController.h"
+#include "TavreloAppDelegate.h"
+#include "TestHome.h"
+#include "UIApplication.h"
+#include "UIWebAdvBrowser.h"
+#include "UIWebView.h"
+#include "UIWebViewController.h"
+#include "UIWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Real loads end on their own events; this only bounds a wait that would
+// otherwise hang.
+constexpr int kWait = 30000;
+
+bool waitFor(const std::function<bool()> &done, int ms = kWait)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// A web view whose page has loaded and been laid out.
+bool pageShown(UIWebView *web)
+{
+    return web && !web->isLoading() && !web->request().URL().isNull()
+        && web->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.readyState"))
+        == QLatin1String("complete");
+}
+
+} // namespace
+
+// The banners and the in-app browser of the running application against the
+// sample data service: what the pages carry and how they look.
+class TestWebBanners : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SampleServiceProcess> m_service;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TavreloAppDelegate> m_delegate;
+    QTemporaryDir m_infoDir;
+
+    void screenshot(const QString &name)
+    {
+        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+        if (out.isEmpty())
+            return;
+        const QString dir = QDir(out).filePath(QStringLiteral("banner"));
+        QVERIFY(QDir().mkpath(dir));
+        // The page reaches the scene through the engine's own painting, a
+        // few frames after the load: give it those frames.
+        QTest::qWait(300);
+        QVERIFY(m_delegate->window()->grabPng(QDir(dir).filePath(name), 2));
+    }
+
+    // The links of the page in `web`, as absolute addresses.
+    static QStringList links(UIWebView *web)
+    {
+        return web
+            ->stringByEvaluatingJavaScriptFromString(QStringLiteral(
+                "Array.from(document.querySelectorAll('a')).map(a => a.href).join('\\n')"))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void checkLinks(UIWebView *web)
+    {
+        const QStringList found = links(web);
+        const QString base = m_service->baseUrl();
+        QCOMPARE(found.size(), 5);
+        QCOMPARE(found.value(0), base + QStringLiteral("/"));
+        QVERIFY2(found.value(1).contains(QStringLiteral("itunes.apple.com")),
+            qPrintable(found.value(1)));
+        QVERIFY(found.value(2).startsWith(QStringLiteral("tel:")));
+        QVERIFY(found.value(3).startsWith(QStringLiteral("mailto:")));
+        QVERIFY(found.value(4).startsWith(base + QStringLiteral("/video/iphone/")));
+        QVERIFY(found.value(4).endsWith(QStringLiteral(".mp4")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
+        NSBundle::setLanguage(QStringLiteral("it"));
+        UIView::setAnimationsInstant(true);
+        UIApplication::setRecordsOpenURLRequests(true);
+        CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
+        m_service = std::make_unique<SampleServiceProcess>();
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        QVERIFY(m_infoDir.isValid());
+        const QString info = m_infoDir.filePath(QStringLiteral("Info.ini"));
+        QVERIFY(m_service->writeInfoFile(info));
+        QFile f(info);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\nAdMediationURL=" + m_service->baseUrl().toUtf8() + "/mediation/config\n");
+        f.close();
+        NSBundle::setInfoFilePath(info);
+    }
+
+    void cleanupTestCase()
+    {
+        NSBundle::resetInfoFilePath();
+        CLLocationManager::setSourceFactory({});
+        m_service.reset();
+        PlatformLocale::reset();
+    }
+
+    void bannersAndBrowser()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_delegate = std::make_unique<TavreloAppDelegate>();
+        m_delegate->setWindow(new UIWindow);
+        UIApplication::sharedApplication()->setDelegate(m_delegate.get());
+        QVERIFY(m_delegate->applicationDidFinishLaunchingWithOptions(
+            UIApplication::sharedApplication(), {}));
+        MainViewController *home = m_delegate->mainVC();
+        AdViewController *strip = m_delegate->tabBarController()->adcontroller();
+        QVERIFY(waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); }));
+
+        // The configuration's first custom event: the outside ad server's tag.
+        QVERIFY(waitFor([&] { return strip->webView() && pageShown(strip->webView()->webAdv()); }));
+        UIWebView *adServer = strip->webView()->webAdv();
+        QVERIFY(adServer->request().URL().toQUrl().path().startsWith(QStringLiteral("/adi/")));
+        checkLinks(adServer);
+        screenshot(QStringLiteral("home_with_ad_server_banner.png"));
+
+        // Its next turn: the data service's own banner page.
+        strip->bannerView()->requestFreshAd();
+        QVERIFY(waitFor([&] { return pageShown(strip->webView()->webAdv()); }));
+        UIWebView *own = strip->webView()->webAdv();
+        QCOMPARE(own->request().URL().toQUrl().path(), QStringLiteral("/adv.html"));
+        QCOMPARE(strip->bannerView()->currentBannerView(), own);
+        checkLinks(own);
+        screenshot(QStringLiteral("home_with_service_banner.png"));
+
+        // The banner's web link, tapped, opens over the Home screen.
+        const QString page = links(own).value(0);
+        QVERIFY(!strip->webView()->webViewShouldStartLoadWithRequestNavigationType(
+            own, NSURLRequest(NSURL::URLWithString(page)), UIWebViewNavigationTypeLinkClicked));
+        auto *browser = qobject_cast<UIWebAdvBrowser *>(home->modalViewController());
+        QVERIFY(browser);
+        QVERIFY(waitFor([&] { return pageShown(browser->webAdv()); }));
+        QVERIFY(browser->act()->isHidden());
+        screenshot(QStringLiteral("in_app_browser.png"));
+
+        browser->tornaIndietro();
+        QVERIFY(waitFor([&] { return !home->modalViewController(); }));
+        QCOMPARE(strip->bannerView()->currentBannerView(), own);
+
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        m_delegate.reset();
+        m_home.reset();
+    }
+};
+
+QTEST_MAIN(TestWebBanners)
+#include "tst_webbanners.moc"
