@@ -3,11 +3,13 @@
 #include "CLLocationManager.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
+#include "NSLocalizedString.h"
 #include "PlatformLocale.h"
 #include "SampleServiceProcess.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
 #include "TestHome.h"
+#include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIWebAdvBrowser.h"
 #include "UIWebView.h"
@@ -83,6 +85,21 @@ class TestWebBanners : public QObject
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The centre of link `index` of the banner in `web`, in window points.
+    static QPointF linkCentre(UIWebView *web, int index)
+    {
+        const QStringList box
+            = web->stringByEvaluatingJavaScriptFromString(
+                     QStringLiteral(
+                         "(() => { const r = document.querySelectorAll('a')[%1]"
+                         ".getBoundingClientRect(); return (r.left + r.width / 2) + ',' + "
+                         "(r.top + r.height / 2); })()")
+                         .arg(index))
+                  .split(QLatin1Char(','));
+        const QPointF inView(box.value(0).toDouble(), box.value(1).toDouble());
+        return web->convertPointToView(inView, web->window());
+    }
+
     void checkLinks(UIWebView *web)
     {
         const QStringList found = links(web);
@@ -154,10 +171,19 @@ private slots:
         checkLinks(own);
         screenshot(QStringLiteral("home_with_service_banner.png"));
 
-        // The banner's web link, tapped, opens over the Home screen.
-        const QString page = links(own).value(0);
-        QVERIFY(!strip->webView()->webViewShouldStartLoadWithRequestNavigationType(
-            own, NSURLRequest(NSURL::URLWithString(page)), UIWebViewNavigationTypeLinkClicked));
+        // A tap on the banner's telephone link: this device makes no calls.
+        QVERIFY(UIAlertView::visibleAlerts().isEmpty());
+        m_delegate->window()->tapAtPoint(linkCentre(own, 2));
+        QVERIFY(waitFor([] { return !UIAlertView::visibleAlerts().isEmpty(); }));
+        QCOMPARE(UIAlertView::visibleAlerts().first()->title(),
+            NSLocalizedString(QStringLiteral("Attenzione")));
+        QVERIFY(!home->modalViewController());
+        UIAlertView::visibleAlerts().first()->tapButtonAtIndex(0);
+        QCOMPARE(UIApplication::recordedOpenURLRequests().value(0).scheme(), QStringLiteral("tel"));
+
+        // A tap on its web link opens the page over the Home screen.
+        m_delegate->window()->tapAtPoint(linkCentre(own, 0));
+        QVERIFY(waitFor([&] { return home->modalViewController() != nullptr; }));
         auto *browser = qobject_cast<UIWebAdvBrowser *>(home->modalViewController());
         QVERIFY(browser);
         QVERIFY(waitFor([&] { return pageShown(browser->webAdv()); }));
