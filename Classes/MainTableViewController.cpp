@@ -3,9 +3,9 @@
 #include "FrontCell.h"
 #include "MainTableViewControllerDelegate.h"
 #include "MainViewController.h"
-#include "NSCalendar.h"
 #include "NSDateFormatter.h"
 #include "NumberFormat.h"
+#include "ReportDay.h"
 #include "TavreloAppDelegate.h"
 #include "TextCase.h"
 #include "UIImageView.h"
@@ -35,20 +35,9 @@ void MainTableViewController::loadView()
 
 QString MainTableViewController::dayLabel(const NSDate &base, int offset)
 {
-    const NSDate from = base.isNull() ? NSDate::date() : base;
-    // Noon of the base day: a daylight-saving change within the offset moves
-    // the hour, never the calendar day.
-    const NSCalendar calendar(NSCalendarIdentifierGregorian);
-    NSDateComponents parts = calendar.componentsFromDate(
-        NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, from);
-    parts.setHour(12);
-    parts.setMinute(0);
-    parts.setSecond(0);
-    const NSDate day
-        = calendar.dateFromComponents(parts).dateByAddingTimeInterval(double(offset) * 86400.0);
     NSDateFormatter formatter;
     formatter.setDateFormat(QStringLiteral("eeee d"));
-    return TextCase::capitalized(formatter.stringFromDate(day));
+    return TextCase::capitalized(formatter.stringFromDate(ReportDay::noonPlusDays(base, offset)));
 }
 
 int MainTableViewController::numberOfSectionsInTableView(UITableView *)

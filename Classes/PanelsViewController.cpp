@@ -1,10 +1,10 @@
 #include "PanelsViewController.h"
 
 #include "MainViewController.h"
-#include "NSCalendar.h"
 #include "NSDateFormatter.h"
 #include "NumberFormat.h"
 #include "PanelView.h"
+#include "ReportDay.h"
 #include "TavreloAppDelegate.h"
 #include "TextCase.h"
 #include "UIColor.h"
@@ -248,20 +248,7 @@ void PanelsViewController::controllaScroll()
 
 QString PanelsViewController::titleForPage(int page, bool shortPattern)
 {
-    TavreloAppDelegate *app = TavreloAppDelegate::shared();
-    const MainViewController *home = app ? app->mainVC() : nullptr;
-    const NSDate created = home ? home->creationDate() : NSDate();
-    const NSDate base = created.isNull() ? NSDate::date() : created;
-    // Noon of the base day, moved by whole days: a daylight-saving change
-    // moves the hour, never the day.
-    const NSCalendar calendar(NSCalendarIdentifierGregorian);
-    NSDateComponents parts = calendar.componentsFromDate(
-        NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, base);
-    parts.setHour(12);
-    parts.setMinute(0);
-    parts.setSecond(0);
-    const NSDate day
-        = calendar.dateFromComponents(parts).dateByAddingTimeInterval(double(page) * 86400.0);
+    const NSDate day = ReportDay::dateOfDay(page);
     NSDateFormatter formatter;
     formatter.setDateFormat(
         shortPattern ? QStringLiteral("EEE. d MMMM") : QStringLiteral("EEEE d MMMM"));

@@ -2,6 +2,7 @@
 
 #include "DayButton.h"
 #include "NSLocalizedString.h"
+#include "ReportDay.h"
 #include "SeaViewDelegate.h"
 #include "UIButton.h"
 #include "UIFont.h"
@@ -97,10 +98,10 @@ UIView *SeaView::makeRow(qreal y)
 
 void SeaView::createButtonForDays(int days)
 {
-    const NSDate now = NSDate::date();
     const qreal y = bounds().height() - 65;
     for (int i = 0; i < days; ++i) {
-        const QString title = DayButton::titleForDate(now.dateByAddingTimeInterval(i * 86400.0));
+        // The report's days, as the forecast page a button opens is titled.
+        const QString title = DayButton::titleForDate(ReportDay::dateOfDay(i));
         UIButton *button = DayButton::make(
             QRectF(14 + 60 * i, y, 50, 50), i, title, 2, this, "dayButtonPressed:");
         addSubview(button);

@@ -1,9 +1,8 @@
 #include "SnowView.h"
 
 #include "DayButton.h"
-#include "NSCalendar.h"
-#include "NSDateComponents.h"
 #include "NSLocalizedString.h"
+#include "ReportDay.h"
 #include "SnowViewDelegate.h"
 #include "UIButton.h"
 #include "UIFont.h"
@@ -97,17 +96,9 @@ SnowView::SnowView(const QRectF &frame)
 void SnowView::createButtonForDaysWithTarget(int days, QObject *target)
 {
     Q_UNUSED(target);
-    // Today at noon in the device's zone, so that the titles do not depend
-    // on the hour the buttons are made.
-    const NSCalendar calendar = NSCalendar::currentCalendar();
-    NSDateComponents parts = calendar.componentsFromDate(
-        NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, NSDate::date());
-    parts.setHour(12);
-    parts.setMinute(0);
-    const NSDate noon = calendar.dateFromComponents(parts);
     const qreal y = bounds().height() - 65;
     for (int i = 0; i < days; ++i) {
-        const QString title = DayButton::titleForDate(noon.dateByAddingTimeInterval(i * 86400.0));
+        const QString title = DayButton::titleForDate(ReportDay::dateOfDay(i));
         UIButton *button = DayButton::make(
             QRectF(5 + 53 * i, y, 44, 50), i, title, 2, this, "dayButtonPressed:");
         addSubview(button);

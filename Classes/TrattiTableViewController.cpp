@@ -4,6 +4,7 @@
 #include "MainViewController.h"
 #include "NSLocalizedString.h"
 #include "NumberFormat.h"
+#include "ReportDay.h"
 #include "RoadListHeader.h"
 #include "TavreloAppDelegate.h"
 #include "TrattiTableViewControllerDelegate.h"
@@ -135,10 +136,9 @@ void TrattiTableViewController::createButtons()
     if (!m_hasGiorni || m_giorni.isEmpty())
         return;
     UIView *area = view();
-    const NSDate now = NSDate::date();
     const qreal y = area->bounds().height() - 85;
     for (int i = 0; i < m_giorni.size(); ++i) {
-        const QString title = DayButton::titleForDate(now.dateByAddingTimeInterval(i * 86400.0), 2);
+        const QString title = DayButton::titleForDate(ReportDay::dateOfDay(i), 2);
         UIButton *button = DayButton::make(
             QRectF(18 + 60 * i, y, 44, 70), i, title, 3, this, "dayButtonPressed:");
         const QString code = m_giorni.at(i).toMap().value(QStringLiteral("simbolo")).toString();

@@ -858,6 +858,86 @@ private slots:
             QCOMPARE(sections->giorni().size(), 3);
     }
 
+    // ------------------------------------------------------ day buttons
+
+    // The day buttons of the sea, snow and road-section panels name the
+    // report's days: the report's date at noon plus whole days, whatever the
+    // hour they are made at, across a change to summer time, and from
+    // yesterday's cache file as the pages they open are titled.
+    void dayButtonsNameTheReportsDays_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QDateTime>("madeAt");
+        QTest::addColumn<double>("fileAge"); // hours; 0: downloaded
+        QTest::addColumn<QDate>("firstDay");
+        QTest::addColumn<QRectF>("firstFrame");
+        QTest::addColumn<qreal>("stride");
+        const QTimeZone rome("Europe/Rome");
+        const QRectF sea(14, 198, 50, 50), snow(5, 203, 44, 50), section(18, 218, 44, 70);
+        for (const QTime &t : { QTime(0, 30), QTime(23, 30) }) {
+            const QString at = t.toString("hh:mm");
+            QTest::newRow(qPrintable("beach at " + at))
+                << 1 << QDateTime(kToday, t, rome) << 0.0 << kToday << sea << 60.0;
+            QTest::newRow(qPrintable("ski resort at " + at))
+                << 4 << QDateTime(kToday, t, rome) << 0.0 << kToday << snow << 53.0;
+            QTest::newRow(qPrintable("road section at " + at))
+                << 6 << QDateTime(kToday, t, rome) << 0.0 << kToday << section << 60.0;
+        }
+        // Summer time starts in the night to Sunday 31 March 2024.
+        const QDate saturday(2024, 3, 30);
+        QTest::newRow("beach, the night before summer time")
+            << 1 << QDateTime(saturday, QTime(23, 30), rome) << 0.0 << saturday << sea << 60.0;
+        QTest::newRow("road section, the night before summer time")
+            << 6 << QDateTime(saturday, QTime(23, 30), rome) << 0.0 << saturday << section << 60.0;
+        QTest::newRow("beach from yesterday's file")
+            << 1 << QDateTime(kToday, kMorning, rome) << 15.0 << kToday.addDays(-1) << sea << 60.0;
+        QTest::newRow("ski resort from yesterday's file")
+            << 4 << QDateTime(kToday, kMorning, rome) << 15.0 << kToday.addDays(-1) << snow << 53.0;
+    }
+
+    void dayButtonsNameTheReportsDays()
+    {
+        QFETCH(int, type);
+        QFETCH(QDateTime, madeAt);
+        QFETCH(double, fileAge);
+        QFETCH(QDate, firstDay);
+        QFETCH(QRectF, firstFrame);
+        QFETCH(qreal, stride);
+        m_h.reset();
+        m_h = std::make_unique<HomeHarness>(madeAt.toMSecsSinceEpoch() / 1000.0);
+        QVERIFY(m_h->launch());
+        NSUserDefaults::standardUserDefaults()->setBoolForKey(
+            true, QStringLiteral("fumettoVisto_%1").arg(type));
+        if (fileAge > 0) {
+            QVERIFY(HomeHarness::writeCacheFile(
+                1234, type, reportOfType(type), VirtualTime::now() - fileAge * 3600));
+            m_h->answers.insert(
+                QStringLiteral("1234_%1").arg(type), LoopbackServer::Answer::withStatus(503));
+        }
+        QVERIFY(m_h->show(1234, type));
+
+        QList<UIButton *> buttons;
+        if (type == 4)
+            buttons = home()->snowView()->dayButtons();
+        else if (type == 6)
+            buttons = home()->trattiController()->dayButtons();
+        else
+            buttons = home()->simpleView()->dayButtons();
+        QVERIFY(buttons.size() >= 2);
+        const QLocale italian(QStringLiteral("it_IT"));
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QDate day = firstDay.addDays(i);
+            QString weekday = italian.toString(day, QStringLiteral("ddd"));
+            weekday[0] = weekday[0].toUpper();
+            QString title = weekday + '\n' + QString::number(day.day());
+            if (type == 6)
+                title += QStringLiteral("\n\n");
+            QCOMPARE(buttons[i]->titleForState(UIControlStateNormal), title);
+            QCOMPARE(buttons[i]->frame(), firstFrame.translated(stride * i, 0));
+            QCOMPARE(buttons[i]->tag(), i);
+        }
+    }
+
     // ---------------------------------------------------------- images
 
     void imagesNamedByTheReport_data()
