@@ -37,7 +37,6 @@
 #include <optional>
 #include <utility>
 
-
 // The Home screen, the root of the first tab: it shows the weather of one
 // location at a time and keeps the one-shot timer that refreshes it.
 //
@@ -272,12 +271,10 @@ public:
 
     // --- Location service and connection callbacks ----------------------
     void locationManagerDidUpdateToLocationFromLocation(CLLocationManager *manager,
-                                                        const CLLocation &newLocation,
-                                                        const CLLocation &oldLocation) override;
-    void locationManagerDidFailWithError(CLLocationManager *manager,
-                                         const NSError &error) override;
-    void connectionDidReceiveResponse(NSURLConnection *connection,
-                                      const NSURLResponse &response) override;
+        const CLLocation &newLocation, const CLLocation &oldLocation) override;
+    void locationManagerDidFailWithError(CLLocationManager *manager, const NSError &error) override;
+    void connectionDidReceiveResponse(
+        NSURLConnection *connection, const NSURLResponse &response) override;
     void connectionDidReceiveData(NSURLConnection *connection, const QByteArray &data) override;
     void connectionDidFinishLoading(NSURLConnection *connection) override;
     void connectionDidFailWithError(NSURLConnection *connection, const NSError &error) override;
@@ -341,6 +338,10 @@ signals:
     void centralViewReset();
 
 private:
+    // The forecast page that opens for a requested day: the report's pages
+    // bound it; -1 when the report has none.
+    int forecastPageFor(int page) const;
+
     int m_currentLid = 0;
     int m_currentType = 0;
     int m_refreshTime = kDefaultRefreshTime;

@@ -28,9 +28,22 @@ void placeClockButton(MainViewController *home, PrevisioniViewController *pages,
 
 } // namespace
 
+int MainViewController::forecastPageFor(int page) const
+{
+    if (m_previsioniArray.isEmpty())
+        return -1;
+    return qBound(0, page, int(m_previsioniArray.size()) - 1);
+}
+
 void MainViewController::showPrevisioniWithSelectedPage(int page)
 {
+    // A day button may stand for a day the forecast has no page for (the
+    // road-section days are counted apart from the pages): open the report's
+    // last page then, and nothing when it has none.
+    page = forecastPageFor(page);
     m_previsioniPage = page;
+    if (page < 0)
+        return;
     auto *pages = new PrevisioniViewController;
     pages->setCurrentPage(page);
     pages->setLocalita(m_localita);
@@ -46,12 +59,10 @@ void MainViewController::showPrevisioniWithSelectedPageNoAnimation(int page)
 {
     // The reloaded report may have fewer days than the one the page was
     // open on: reopen at its last day rather than on an empty screen.
-    if (m_previsioniArray.isEmpty()) {
-        m_previsioniPage = -1;
-        return;
-    }
-    page = qBound(0, page, int(m_previsioniArray.size()) - 1);
+    page = forecastPageFor(page);
     m_previsioniPage = page;
+    if (page < 0)
+        return;
     auto *pages = new PrevisioniViewController;
     pages->setLocalita(m_localita);
     pages->setPrevisioniArray(m_previsioniArray);

@@ -125,6 +125,51 @@ private slots:
         QVERIFY(!pages->navigationItem()->rightBarButtonItem());
     }
 
+    // A day past the report's pages opens its last page, one before the
+    // first opens the first; a report without pages opens nothing.
+    void askedPageIsBoundByTheReport_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("lastPage"); // else the first
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("past the last page") << 0 << 40 << true << true;
+        QTest::newRow("before the first") << 0 << -3 << false << true;
+        QTest::newRow("a road, no pages") << 5 << 0 << false << false;
+    }
+
+    void askedPageIsBoundByTheReport()
+    {
+        QFETCH(int, type);
+        QFETCH(int, asked);
+        QFETCH(bool, lastPage);
+        QFETCH(bool, opens);
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, type));
+        UIViewController *root = h.home()->navigationController()->topViewController();
+        PrevisioniViewController *pages = openPages(h, asked);
+        if (!opens) {
+            QCOMPARE(h.home()->navigationController()->topViewController(), root);
+            QCOMPARE(h.home()->previsioniPage(), -1);
+            return;
+        }
+        QVERIFY(pages);
+        const int count = int(h.home()->previsioniArray().size());
+        QVERIFY(count > 1);
+        const int expected = lastPage ? count - 1 : 0;
+        QCOMPARE(h.home()->previsioniPage(), expected);
+        QCOMPARE(pages->currentPage(), expected);
+        QCOMPARE(pages->pageControl()->currentPage(), expected);
+        PanelView *shown = pages->panelViewAtPage(expected);
+        QVERIFY(shown);
+        QCOMPARE(shown->tableView()->numberOfRowsInSection(0),
+            int(h.home()->previsioniArray().value(expected).toList().size()));
+        auto *title = qobject_cast<UILabel *>(pages->navigationItem()->titleView());
+        QVERIFY(title);
+        QCOMPARE(title->text(), PanelsViewController::titleForPage(expected, true));
+    }
+
     // A forced display tiles the page and its left neighbour; the tiling
     // from the scroll position then pools the left one.
     void forcedDisplayTilesAndPools()

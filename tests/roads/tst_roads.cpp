@@ -5,6 +5,7 @@
 #include "HomeHarness.h"
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
+#include "PrevisioniViewController.h"
 #include "SegnalazioniCell.h"
 #include "SegnalazioniTableViewController.h"
 #include "StradeTableViewController.h"
@@ -12,6 +13,7 @@
 #include "UIButton.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UINavigationController.h"
 #include "UIStringDrawing.h"
 #include "UITableView.h"
 
@@ -221,12 +223,18 @@ private slots:
                 QCOMPARE(symbol->image().toQImage(), expected.toQImage());
         }
 
-        // The last button asks for its day's page, even one beyond the
-        // report's forecast pages.
+        // The last button opens its day's page; a day beyond the report's
+        // forecast pages opens the last page, never an empty one.
         if (!buttons.isEmpty()) {
             buttons.last()->sendActionsForControlEvents(UIControlEventTouchUpInside);
             VirtualTime::advance(1);
-            QCOMPARE(home()->previsioniPage(), int(buttons.size()) - 1);
+            const int pages = int(home()->previsioniArray().size());
+            QCOMPARE(home()->previsioniPage(), qMin(int(buttons.size()), pages) - 1);
+            auto *shown = qobject_cast<PrevisioniViewController *>(
+                home()->navigationController()->topViewController());
+            QVERIFY(shown);
+            QCOMPARE(shown->currentPage(), home()->previsioniPage());
+            QVERIFY(shown->panelViewAtPage(shown->currentPage()));
         }
     }
 
