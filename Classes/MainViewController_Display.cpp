@@ -250,9 +250,11 @@ void MainViewController::buildPanelForType(int type)
         break;
     }
     }
-    // The header stays above the panels.
+    // The panels begin inside the header's frame, below the end of its art
+    // (the day list's first row lies 31 points under it): they lie above the
+    // header, so that a tap on a row reaches the row, not the options.
     if (m_headerView)
-        m_mainView->bringSubviewToFront(m_headerView);
+        m_mainView->sendSubviewToBack(m_headerView);
 }
 
 void MainViewController::preparePanelForReportType(int type)
@@ -538,7 +540,7 @@ void MainViewController::fillPanelForType(int type)
         if (m_mainView) {
             m_mainView->addSubview(webcams->view());
             if (m_headerView)
-                m_mainView->bringSubviewToFront(m_headerView);
+                m_mainView->sendSubviewToBack(m_headerView);
         }
         m_webcamController = webcams;
         fadeIn(webcams->view());

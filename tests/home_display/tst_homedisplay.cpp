@@ -12,6 +12,7 @@
 #include "Sqlite.h"
 #include "StradeTableViewController.h"
 #include "TrattiTableViewController.h"
+#include "UIActionSheet.h"
 #include "UIActivityIndicatorView.h"
 #include "UIButton.h"
 #include "UIImageView.h"
@@ -322,8 +323,8 @@ private slots:
         UIView *shown = panelView();
         QCOMPARE(shown->superview(), h->mainView());
         QCOMPARE(shown->alpha(), 1.0);
-        // The header stays above the panel.
-        QCOMPARE(h->mainView()->subviews().last(), static_cast<UIView *>(h->headerView()));
+        // The panel lies above the header, whose frame reaches into it.
+        QCOMPARE(h->mainView()->subviews().first(), static_cast<UIView *>(h->headerView()));
 
         const QList<AnalyticsEvent> events = HomeHarness::sectionEvents();
         QCOMPARE(events.size(), eventsBefore + 1);
@@ -642,24 +643,48 @@ private slots:
         QVERIFY(dayCells().value(0)->flag()->image().isNull());
     }
 
+    // A tap anywhere on a row opens that row's index, the first row's top
+    // too, where it lies under the header's frame; the header's own art still
+    // opens the options.
+    void tappedRowOpensItsIndex_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<qreal>("fromTop"); // points below the row's top
+        QTest::newRow("third row") << 2 << 22.0;
+        QTest::newRow("first row, centre") << 0 << 22.0;
+        QTest::newRow("first row, top edge") << 0 << 2.0;
+        QTest::newRow("first row, under the header's frame") << 0 << 25.0;
+        QTest::newRow("header, above the list") << -1 << -20.0;
+    }
+
     void tappedRowOpensItsIndex()
     {
+        QFETCH(int, row);
+        QFETCH(qreal, fromTop);
         // Day offsets that are not the row indexes.
         m_h->answers.insert(QStringLiteral("43_0"),
             xml(report(QStringLiteral("lid=\"43\" type=\"0\" nome=\"Ronco\" nid=\"IT\""),
-                QStringLiteral("<giorni><giorno numero=\"5\" simbolo=\"1\"/>"
-                               "<giorno numero=\"6\" simbolo=\"1\"/>"
-                               "<giorno numero=\"9\" simbolo=\"1\"/></giorni>"))));
+                QStringLiteral(
+                    "<giorni><giorno numero=\"5\" simbolo=\"1\"/>"
+                    "<giorno numero=\"6\" simbolo=\"1\"/>"
+                    "<giorno numero=\"9\" simbolo=\"1\"/></giorni>"
+                    "<previsioni><previsione giorno=\"0\"><riga ora=\"12\"/></previsione>"
+                    "<previsione giorno=\"1\"><riga ora=\"12\"/></previsione>"
+                    "<previsione giorno=\"2\"><riga ora=\"12\"/></previsione>"
+                    "</previsioni>"))));
         QVERIFY(m_h->show(43, 0));
         UITableView *table = home()->tableviewController()->tableView();
         table->layoutIfNeeded();
-        const QRectF row
-            = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(2, 0));
-        const QPointF point = table->convertRectToView(row, m_h->window()).center();
-        m_h->window()->tapAtPoint(point);
+        const QRectF rect
+            = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(qMax(row, 0), 0));
+        const QRectF inWindow = table->convertRectToView(rect, m_h->window());
+        m_h->window()->tapAtPoint(QPointF(inWindow.center().x(), inWindow.top() + fromTop));
         VirtualTime::advance(1);
-        QCOMPARE(home()->previsioniPage(), 2);
+        QCOMPARE(home()->previsioniPage(), row);
+        QCOMPARE(UIActionSheet::visibleActionSheets().size(), row < 0 ? 1 : 0);
         QVERIFY(!table->indexPathForSelectedRow().isValid());
+        for (UIActionSheet *sheet : UIActionSheet::visibleActionSheets())
+            sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), false);
     }
 
     // ---------------------------------------------------------- reports
