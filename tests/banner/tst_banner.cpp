@@ -182,6 +182,14 @@ class TestBanner : public QObject
         return paths;
     }
 
+    // Without a data service the Home load ends in its alert; pictures of the
+    // strip are taken without it.
+    static void dismissAlerts()
+    {
+        for (UIAlertView *a : UIAlertView::visibleAlerts())
+            a->dismissWithClickedButtonIndexAnimated(0, false);
+    }
+
     void screenshot(const QString &name)
     {
         const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
@@ -213,8 +221,7 @@ private slots:
 
     void cleanup()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndexAnimated(0, false);
+        dismissAlerts();
         UIApplication::sharedApplication()->setDelegate(nullptr);
         m_delegate.reset();
         VirtualTime::runDue();
@@ -457,8 +464,7 @@ private slots:
         // (whole seconds, beyond 32 bits once the clock is there).
         VirtualTime::advance(1);
         strip->bannerView()->requestFreshAd();
-        QVERIFY(
-            waitFor([&] { return adiRequests().size() == 2; }));
+        QVERIFY(waitFor([&] { return adiRequests().size() == 2; }));
         const QStringList adi = adiRequests();
         QCOMPARE(adi.value(0),
             QStringLiteral("/adi/tavrelo.mobile/appiphone;pos=head;sz=320x50;ord=%1")
@@ -469,6 +475,7 @@ private slots:
         QVERIFY(UIWebViewController::adServerBannerURL(5'000'000'000LL)
                     .toString()
                     .endsWith(QStringLiteral(";ord=5000000000?")));
+        dismissAlerts();
         screenshot(QStringLiteral("strip_web_banner.png"));
     }
 
@@ -487,6 +494,8 @@ private slots:
         QVERIFY(waitFor([&] { return strip->bannerView()->currentBannerView() != nullptr; }));
         QVERIFY(!strip->loadingIndicator()->isAnimating());
         QVERIFY(strip->view()->backgroundColor().isPattern());
+        dismissAlerts();
+        screenshot(QStringLiteral("strip_house_banner.png"));
 
         QVERIFY(strip->bannerView()->openHouseBanner());
         VirtualTime::advance(1);
@@ -495,6 +504,11 @@ private slots:
         QCOMPARE(inWindow(landing->view()), QRectF(0, 20, 320, 460));
         QVERIFY(strip->view()->backgroundColor().isClear());
         QVERIFY(!m_delegate->tabBarController()->selectedViewController()->isShown());
+        UIWebView *page = landing->webView();
+        QVERIFY(waitFor([&] { return !page->isLoading() && !page->request().URL().isNull(); }));
+        QTest::qWait(200); // the engine paints a few frames after the load
+        dismissAlerts();
+        screenshot(QStringLiteral("house_banner_screen.png"));
 
         // Whatever frames the strip had, the dismissal puts them back.
         strip->view()->setFrame(QRectF(0, 0, 320, 100));
