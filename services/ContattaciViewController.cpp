@@ -157,6 +157,7 @@ void ContattaciViewController::textFieldDidBeginEditing(UITextField *textField)
     if (field && field->text() == caption(isNome ? "Nome" : "Email"))
         field->setText(QString());
     beginEditing();
+    showAboveKeyboard(textField);
 }
 
 void ContattaciViewController::textFieldDidEndEditing(UITextField *)
@@ -180,6 +181,7 @@ void ContattaciViewController::textViewDidBeginEditing(UITextView *textView)
     if (textView->text() == caption("Testo"))
         textView->setText(QString());
     beginEditing();
+    showAboveKeyboard(textView);
 }
 
 void ContattaciViewController::textViewDidEndEditing(UITextView *textView)
@@ -213,6 +215,12 @@ void ContattaciViewController::cancel()
         m_email->resignFirstResponder();
     else if (m_testo && m_testo->isFirstResponder())
         m_testo->resignFirstResponder();
+}
+
+void ContattaciViewController::showAboveKeyboard(UIView *field)
+{
+    if (m_scrollView && field && field->superview() == m_scrollView)
+        m_scrollView->scrollRectToVisibleAnimated(field->frame(), true);
 }
 
 void ContattaciViewController::resizeViewControllerToFitScreen()

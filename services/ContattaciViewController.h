@@ -78,6 +78,9 @@ private:
     void beginEditing();
     void endEditing();
     void resizeViewControllerToFitScreen();
+    // Scrolls the form so that the field being edited stands above the
+    // keyboard.
+    void showAboveKeyboard(UIView *field);
     // The alert of a missing value, with its field ready for typing.
     void refuse(UIView *field, const char *messageKey);
     void finishPost(NSURLConnection *connection);

@@ -89,9 +89,12 @@ private slots:
         QVERIFY(!form->keyboardIsShowing());
         QVERIFY(!form->navigationItem()->leftBarButtonItem());
         QCOMPARE(form->scrollView()->frame().height(), height);
-        // The message likewise.
+        // The message likewise, scrolled into the space above the keyboard.
         QVERIFY(form->testo()->becomeFirstResponder());
         QVERIFY(form->testo()->text().isEmpty());
+        VirtualTime::advance(1);
+        const QRectF shown = form->scrollView()->bounds();
+        QVERIFY(shown.contains(form->testo()->frame()));
         form->cancel();
         QCOMPARE(form->testo()->text(), L("Testo"));
     }
