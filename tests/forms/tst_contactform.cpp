@@ -55,6 +55,11 @@ private slots:
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
         QVERIFY(form);
         QCOMPARE(form->title(), L("Contattaci"));
+        const QList<AnalyticsEvent> events = HomeHarness::sectionEvents();
+        QVERIFY(!events.isEmpty());
+        QCOMPARE(events.last().path(), QStringLiteral("/application/Sezioni/Contattaci"));
+        QCOMPARE(events.last().description(), QStringLiteral("Sezione Contattaci"));
+        QCOMPARE(events.last().parameter(6), QStringLiteral("SezioneContattaci"));
         QCOMPARE(form->nome()->text(), L("Nome"));
         QCOMPARE(form->email()->text(), L("Email"));
         QCOMPARE(form->testo()->text(), L("Testo"));
