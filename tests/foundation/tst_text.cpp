@@ -3,6 +3,7 @@
 #include "NSString.h"
 #include "NumberFormat.h"
 #include "TextCase.h"
+#include "TextMatch.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -247,6 +248,42 @@ private slots:
         QCOMPARE(decoded.has_value(), valid);
         if (valid)
             QCOMPARE(*decoded, text);
+    }
+
+    void prefixOfAnyWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        const QString road = QStringLiteral("A22 Autostrada del Brennero (Brennero-Modena)");
+        QTest::newRow("first word, other case") << road << QStringLiteral("a2") << true;
+        QTest::newRow("a later word") << road << QStringLiteral("BRENN") << true;
+        QTest::newRow("code and the start of the name")
+            << road << QStringLiteral("a22 auto") << true;
+        QTest::newRow("joined by a hyphen: the first place")
+            << QStringLiteral("A11 Firenze-Mare") << QStringLiteral("firenze-m") << true;
+        QTest::newRow("joined by a hyphen: not the second")
+            << QStringLiteral("A11 Firenze-Mare") << QStringLiteral("Mare") << false;
+        QTest::newRow("inside a word") << road << QStringLiteral("strada") << false;
+        QTest::newRow("longer than the word") << road << QStringLiteral("delle") << false;
+        QTest::newRow("longer than the whole text")
+            << QStringLiteral("A1 Sole") << QStringLiteral("A1 Sole e mare") << false;
+        QTest::newRow("no accent typed") << QStringLiteral("Raccordo Città di Castello")
+                                         << QStringLiteral("citta") << true;
+        QTest::newRow("accent typed, none written")
+            << QStringLiteral("Cittadella") << QStringLiteral("CITTÀ") << true;
+        QTest::newRow("decomposed accent")
+            << QStringLiteral("Forlì") << QStringLiteral("forlì") << true;
+        QTest::newRow("case folding beyond lower case")
+            << QStringLiteral("Großglockner Straße") << QStringLiteral("STRASSE") << true;
+        QTest::newRow("nothing alike") << road << QStringLiteral("xyz") << false;
+    }
+    void prefixOfAnyWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QCOMPARE(TextMatch::isPrefixOfAnyWord(text, typed), matches);
     }
 };
 
