@@ -1003,6 +1003,60 @@ void UITableView::insertRowsAtIndexPathsWithRowAnimation(
     applyRowUpdate({}, indexPaths, animation);
 }
 
+bool UITableView::countsUnchanged()
+{
+    UITableViewDataSource *ds = dataSource();
+    if (!ds || qMax(0, ds->numberOfSectionsInTableView(this)) != m_sections.size())
+        return false;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        if (!(ds = dataSource())
+            || qMax(0, ds->tableViewNumberOfRowsInSection(this, s)) != m_sections.at(s).rows)
+            return false;
+    }
+    return true;
+}
+
+void UITableView::reloadRowsAtIndexPathsWithRowAnimation(
+    const QList<NSIndexPath> &indexPaths, UITableViewRowAnimation animation)
+{
+    if (!m_loaded || m_inLayout) {
+        reloadData();
+        return;
+    }
+    if (!countsUnchanged()) {
+        NSLog(QStringLiteral("UITableView: rows reloaded while the counts changed; reloading the "
+                             "table"));
+        reloadData();
+        return;
+    }
+    QList<NSIndexPath> shown;
+    for (const NSIndexPath &p : indexPaths) {
+        const auto it = m_visible.find(p);
+        if (it == m_visible.end() || shown.contains(p))
+            continue;
+        shown.append(p);
+        QPointer<UITableViewCell> cell = it.value();
+        m_visible.erase(it);
+        if (cell)
+            recycleCell(cell);
+    }
+    if (shown.isEmpty())
+        return;
+    layoutVisibleRows();
+    if (animation == UITableViewRowAnimationNone || !UIView::areAnimationsEnabled())
+        return;
+    for (const NSIndexPath &p : std::as_const(shown)) {
+        UITableViewCell *cell = m_visible.value(p);
+        if (!cell)
+            continue;
+        cell->setAlpha(0);
+        UIView::beginAnimationsContext(QStringLiteral("UITableViewRowReload"));
+        UIView::setAnimationDuration(kRowAnimationDuration);
+        cell->setAlpha(1);
+        UIView::commitAnimations();
+    }
+}
+
 bool UITableView::applyRowUpdate(const QList<NSIndexPath> &deleted,
     const QList<NSIndexPath> &inserted, UITableViewRowAnimation animation)
 {

@@ -172,6 +172,12 @@ public:
         const QList<NSIndexPath> &indexPaths, UITableViewRowAnimation animation);
     void insertRowsAtIndexPathsWithRowAnimation(
         const QList<NSIndexPath> &indexPaths, UITableViewRowAnimation animation);
+    // Asks the data source again for the cells of those rows that are on
+    // screen (an off-screen row asks when it scrolls in); every other row
+    // keeps its cell. The counts must not have changed: when they have, the
+    // table says so in the log and reloads.
+    void reloadRowsAtIndexPathsWithRowAnimation(
+        const QList<NSIndexPath> &indexPaths, UITableViewRowAnimation animation);
 
     // --- section index ---------------------------------------------------------
     QStringList sectionIndexTitles() const { return m_indexTitles; }
@@ -243,6 +249,7 @@ private:
     bool rowIsEditable(const NSIndexPath &path);
     void clampContentOffset();
     // The rows that survive an update: old path -> new path.
+    bool countsUnchanged();
     bool applyRowUpdate(const QList<NSIndexPath> &deleted, const QList<NSIndexPath> &inserted,
         UITableViewRowAnimation animation);
     void animateOut(UITableViewCell *cell, UITableViewRowAnimation animation);

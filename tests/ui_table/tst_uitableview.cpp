@@ -218,6 +218,7 @@ private slots:
     void editingModeFromEditButton();
     void deleteRowsChecksCounts();
     void insertRows();
+    void reloadRowsAsksOnlyForThoseOnScreen();
     void tableInsideAnotherScreen();
     void goneDataSourceIsDropped();
     void textFieldInCellKeepsText();
@@ -765,6 +766,37 @@ void TstUITableView::insertRows()
     QVERIFY(old1->isSelected());
     PlatformClock::advance(1);
     QCOMPARE(s.table->cellForRowAtIndexPath(ip(0, 0))->presentationAlpha(), 1.0);
+}
+
+void TstUITableView::reloadRowsAsksOnlyForThoseOnScreen()
+{
+    Screen s({ 30 });
+    s.table->reloadData();
+    UITableViewCell *keep = s.table->cellForRowAtIndexPath(ip(0, 1));
+    s.model.rows[0][2] = "nuova";
+    s.model.rows[0][25] = "lontana";
+    s.model.asked.clear();
+    s.model.displayed.clear();
+    // Rows 2 (shown) and 25 (off screen), one of them twice.
+    s.table->reloadRowsAtIndexPathsWithRowAnimation(
+        { ip(0, 2), ip(0, 25), ip(0, 2) }, UITableViewRowAnimationNone);
+    QCOMPARE(s.model.asked, QList<NSIndexPath> { ip(0, 2) });
+    QCOMPARE(s.model.displayed, QList<NSIndexPath> { ip(0, 2) });
+    QCOMPARE(
+        s.table->cellForRowAtIndexPath(ip(0, 2))->textLabel()->text(), QStringLiteral("nuova"));
+    QCOMPARE(s.table->cellForRowAtIndexPath(ip(0, 2))->frame(), s.table->rectForRowAtIndexPath(ip(0, 2)));
+    QCOMPARE(s.table->cellForRowAtIndexPath(ip(0, 1)), keep);
+    QCOMPARE(s.table->visibleCells().size(), 11);
+    QCOMPARE(s.model.made, 11); // the reloaded row took a cell from the queue
+
+    // Counts that changed behind the table's back: it says so and reloads.
+    QStringList log;
+    PlatformLog::setSink([&log](const QString &line) { log << line; });
+    s.model.rows[0].removeLast();
+    s.table->reloadRowsAtIndexPathsWithRowAnimation({ ip(0, 0) }, UITableViewRowAnimationFade);
+    PlatformLog::resetSink();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(s.table->numberOfRowsInSection(0), 29);
 }
 
 void TstUITableView::tableInsideAnotherScreen()
