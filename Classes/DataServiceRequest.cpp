@@ -219,7 +219,12 @@ NSURLRequest DataServiceRequest::loadImage(const QString &imageType, const Setti
 NSURLRequest DataServiceRequest::trafficoPerStrada(const QString &sigla, const Settings &s)
 {
     const QString key = md5().keyForMethod(trafficoPerStradaMethod());
-    return cachedRequest(trafficoPerStradaAddress(s, sigla, key));
+    // Always from the network: the address is the same all day long (the
+    // key changes only at midnight), so a stored answer would show the
+    // day's first news until then, across restarts.
+    return NSURLRequest::requestWithURLCachePolicyTimeoutInterval(
+        NSURL::URLWithString(trafficoPerStradaAddress(s, sigla, key)),
+        NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeout);
 }
 
 NSURLRequest DataServiceRequest::sendSegnalazione(const ReportValues &values, const Settings &s)

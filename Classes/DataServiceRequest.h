@@ -76,9 +76,10 @@ public:
         const Settings &s, const QString &name, const QString &from, const QString &text);
 
     // Requests with their options. The three Home reports reload from the
-    // network with "Accept-Encoding: gzip"; the nearby, image and traffic
-    // requests take a cached answer when there is one; all of them time out
-    // after 60 s. The posts keep the default policy and time-out and carry
+    // network with "Accept-Encoding: gzip"; the nearby and image requests
+    // take a cached answer when there is one; the traffic news, which change
+    // during the day under one address, reload from the network; all of them
+    // time out after 60 s. The posts keep the default policy and time-out and carry
     // the body's UTF-8 bytes. An address that is not well formed gives a
     // request with the null URL, which gets no connection.
     static NSURLRequest situationAndForecast(

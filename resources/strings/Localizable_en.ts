@@ -643,5 +643,13 @@ Please try again later.</translation>
         <source>Questa funzione non è supportata dal tuo dispositivo</source>
         <translation>This feature is not supported by your device</translation>
     </message>
+    <message>
+        <source>CercaStrada</source>
+        <translation>Search for a road</translation>
+    </message>
+    <message>
+        <source>ErroreAnalisiTraffico</source>
+        <translation>The traffic news received could not be read.</translation>
+    </message>
 </context>
 </TS>

@@ -643,5 +643,13 @@ Riprova più tardi.</translation>
         <source>Questa funzione non è supportata dal tuo dispositivo</source>
         <translation>Questa funzione non è supportata dal tuo dispositivo</translation>
     </message>
+    <message>
+        <source>CercaStrada</source>
+        <translation>Cerca una strada</translation>
+    </message>
+    <message>
+        <source>ErroreAnalisiTraffico</source>
+        <translation>Errore nell&apos;analisi delle notizie sul traffico.</translation>
+    </message>
 </context>
 </TS>

@@ -339,7 +339,7 @@ private slots:
         QTest::newRow("traffic") << int(Traffic) << "it"
                                  << get + "trafficoPerStrada&sigla=A1&x=" + trafficKey
                 + "&app=org.test.app"
-                                 << cached << false << QByteArray();
+                                 << reload << false << QByteArray();
         QTest::newRow("mail") << int(Mail) << "en" << start << standard << false
                               << QByteArray(
                                      "method=sendMail&name=A&from=b&text=c%26d%3De&lang=eng");
