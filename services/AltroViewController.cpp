@@ -8,6 +8,7 @@
 #include "NSLocalizedString.h"
 #include "NuovaSegnalazioneTableViewController.h"
 #include "SettingsViewController.h"
+#include "TrafficoTableViewController.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIImage.h"
@@ -145,10 +146,13 @@ void AltroViewController::Tap(QObject *sender)
             QStringLiteral("/application/invioSegnalazione"), QStringLiteral("Invio Segnalazione"));
         event.setParameter(6, QStringLiteral("SendReport"));
         event.send();
-    } else if (tag == Contattaci || tag == Informazioni || tag == Impostazioni) {
+    } else if (tag == Traffico || tag == Contattaci || tag == Informazioni || tag == Impostazioni) {
         UIViewController *screen = nullptr;
         QString section;
-        if (tag == Contattaci) {
+        if (tag == Traffico) {
+            screen = new TrafficoTableViewController(UITableViewStylePlain);
+            section = QStringLiteral("Traffico");
+        } else if (tag == Contattaci) {
             screen = new ContattaciViewController(ContattaciViewController::interfaceFileName());
             section = QStringLiteral("Contattaci");
         } else if (tag == Informazioni) {
