@@ -142,10 +142,14 @@ private slots:
 
         UISearchBar *bar = roads->searchBar();
         QVERIFY(bar->becomeFirstResponder());
-        QTest::keyClicks(bar->textField()->lineEdit(), QStringLiteral("a1"));
-        QVERIFY(table->numberOfRowsInSection(0) >= 2);
-        for (const QueryRow &road : roads->filteredTableData())
-            QVERIFY(TrafficoTableViewController::displayText(road).startsWith("A1"));
+        // A later word, in lower case: the roads of Torino (and of Torano).
+        QTest::keyClicks(bar->textField()->lineEdit(), QStringLiteral("tor"));
+        QVERIFY(table->numberOfRowsInSection(0) >= 3);
+        QCOMPARE(table->numberOfRowsInSection(0), roads->filteredTableData().size());
+        for (const QueryRow &road : roads->filteredTableData()) {
+            QVERIFY2(TrafficoTableViewController::displayText(road).contains(" Tor"),
+                qPrintable(TrafficoTableViewController::displayText(road)));
+        }
         screenshot(QStringLiteral("traffic_filtered.png"));
 
         // The first road found opens its news.
