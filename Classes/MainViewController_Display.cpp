@@ -330,8 +330,12 @@ QString MainViewController::userReportsTitle(const NSDate &creationDate)
     const QString written = formatter.stringFromDate(creationDate);
     if (written == formatter.stringFromDate(NSDate::date()))
         return today;
-    return QStringLiteral("%1 %2").arg(
-        NSLocalizedString(QStringLiteral("Segnalazioni realtime per la giornata di ")), written);
+    // The text of the key ends with a blank of its own: one blank, not two,
+    // before the date.
+    QString lead = NSLocalizedString(QStringLiteral("Segnalazioni realtime per la giornata di "));
+    while (lead.endsWith(QLatin1Char(' ')))
+        lead.chop(1);
+    return QStringLiteral("%1 %2").arg(lead, written);
 }
 
 void MainViewController::parserFinishDocument()

@@ -67,12 +67,14 @@ QString MoreInfoView::titleForRow(
     const QString hour = row.value(QStringLiteral("ora")).toString();
     if (italian)
         return QStringLiteral("Ore %1 - %2").arg(hour, words);
+    // The twelve-hour clock as people read it: midnight is 12 am, noon 12 pm.
     const int t = NumberFormat::integerValue(hour);
     if (t >= 13)
         return QStringLiteral("%1 pm - %2").arg(t - 12).arg(words);
-    // Noon is afternoon time on a twelve-hour clock.
     if (t == 12)
         return QStringLiteral("%1 pm - %2").arg(hour, words);
+    if (t == 0)
+        return QStringLiteral("12 am - %1").arg(words);
     return QStringLiteral("%1 am - %2").arg(hour, words);
 }
 

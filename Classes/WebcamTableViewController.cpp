@@ -140,8 +140,15 @@ UITableViewCell *WebcamTableViewController::tableViewCellForRowAtIndexPath(
 
     UILabel *detail = cell->detailTextLabel();
     const QString description = descriptionForRow(row);
-    const QSizeF size = UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(description,
-        detail->font(), QSizeF(kDetailWidth, kDetailMaxHeight), detail->lineBreakMode());
+    // Measured within the label's three lines: a frame as tall as a long
+    // text would centre those lines far below the title, and the row would
+    // clip them.
+    const qreal lines = detail->numberOfLines() > 0
+        ? detail->numberOfLines() * UIStringDrawing::lineHeight(detail->font())
+        : kDetailMaxHeight;
+    const QSizeF size
+        = UIStringDrawing::sizeWithFontConstrainedToSizeLineBreakMode(description, detail->font(),
+            QSizeF(kDetailWidth, qMin(lines, kDetailMaxHeight)), detail->lineBreakMode());
     const QRectF frame = detail->frame();
     detail->setFrame(QRectF(frame.x(), frame.y(), frame.width(), size.height()));
     detail->setText(description);

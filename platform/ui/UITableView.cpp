@@ -546,8 +546,13 @@ void UITableView::layoutIndex()
         if (m_index->titles() != m_indexTitles)
             m_index->setTitles(m_indexTitles);
         m_index->setHidden(false);
+        // Beside the rows: a table header view (a search bar with its scope
+        // buttons) keeps its full width while it is in view.
         const QRectF b = bounds();
-        m_index->setFrame(QRectF(b.right() - kIndexWidth, b.top(), kIndexWidth, b.height()));
+        qreal top = b.top();
+        if (m_tableHeaderView && !m_tableHeaderView->isHidden())
+            top = qBound(b.top(), m_tableHeaderView->frame().bottom(), b.bottom());
+        m_index->setFrame(QRectF(b.right() - kIndexWidth, top, kIndexWidth, b.bottom() - top));
         const QList<UIView *> subs = subviews();
         if (subs.last() != m_index)
             bringSubviewToFront(m_index);

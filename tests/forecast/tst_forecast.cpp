@@ -528,9 +528,18 @@ private slots:
         QTest::newRow("italian") << "15"
                                  << "3"
                                  << "" << true << "Ore 15 - Cloudy";
-        QTest::newRow("night code and flag") << "0"
-                                             << "103"
-                                             << "gelo" << false << "0 am - Cloudy Frost";
+        QTest::newRow("midnight, night code and flag") << "0"
+                                                       << "103"
+                                                       << "gelo" << false << "12 am - Cloudy Frost";
+        QTest::newRow("one in the night") << "1"
+                                          << "3"
+                                          << "" << false << "1 am - Cloudy";
+        QTest::newRow("eleven at night") << "23"
+                                         << "3"
+                                         << "" << false << "11 pm - Cloudy";
+        QTest::newRow("italian midnight") << "0"
+                                          << "3"
+                                          << "" << true << "Ore 0 - Cloudy";
         QTest::newRow("code 100 kept") << "6"
                                        << "100"
                                        << "" << false << "6 am - Fog";

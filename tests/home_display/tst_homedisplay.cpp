@@ -697,7 +697,7 @@ private slots:
         QTest::newRow("downloaded") << -1.0 << today;
         QTest::newRow("cache file of this morning") << 3 * 3600.0 << today;
         QTest::newRow("cache file of yesterday")
-            << 20 * 3600.0 << "Segnalazioni realtime per la giornata di  13/03/2024";
+            << 20 * 3600.0 << "Segnalazioni realtime per la giornata di 13/03/2024";
     }
 
     void userReportsTitle()

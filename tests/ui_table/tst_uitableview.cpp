@@ -205,6 +205,8 @@ private slots:
     void groupedLayout();
     void indexStripJumps_data();
     void indexStripJumps();
+    void indexStripBesideTheRows_data();
+    void indexStripBesideTheRows();
     void indexStripDragWalksSections();
     void cellsReusedOnScroll();
     void countsKeptUntilReload();
@@ -339,6 +341,35 @@ void TstUITableView::indexStripJumps()
     // The strip stays put while the content moves under it.
     QCOMPARE(strip->frame().top(), s.table->contentOffset().y());
     QVERIFY(s.table->cellForRowAtIndexPath(ip(section, 0)) || section == 4);
+}
+
+void TstUITableView::indexStripBesideTheRows_data()
+{
+    QTest::addColumn<qreal>("offset");
+    QTest::addColumn<qreal>("top"); // in the table's bounds
+    QTest::newRow("header in view") << 0.0 << 88.0;
+    QTest::newRow("header partly scrolled away") << 40.0 << 48.0;
+    QTest::newRow("header scrolled away") << 200.0 << 0.0;
+}
+
+// A table header view (the search bar and its scope buttons) is never
+// covered by the index strip: the strip starts below it while it is in view.
+void TstUITableView::indexStripBesideTheRows()
+{
+    QFETCH(qreal, offset);
+    QFETCH(qreal, top);
+    Screen s({ 12, 12, 12, 12 });
+    s.model.index = { "A", "B", "C", "D" };
+    auto *header = new UIView(QRectF(0, 0, 320, 88));
+    s.table->setTableHeaderView(header);
+    s.table->reloadData();
+    s.table->setContentOffset(QPointF(0, offset));
+    auto *strip = s.table->sectionIndexView();
+    QVERIFY(strip);
+    const QRectF shown = strip->frame().translated(0, -s.table->contentOffset().y());
+    QCOMPARE(
+        shown, QRectF(320 - UITableView::kIndexWidth, top, UITableView::kIndexWidth, 460 - top));
+    QVERIFY(!strip->frame().intersects(header->frame()));
 }
 
 void TstUITableView::indexStripDragWalksSections()

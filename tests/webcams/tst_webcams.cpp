@@ -220,11 +220,16 @@ void tst_Webcams::descriptionHeight()
     QCOMPARE(shortLabel->frame().topLeft(), QPointF(10, 20));
     QVERIFY(shortLabel->frame().height() < line * 1.5);
 
-    // A long description is measured whole but shows three lines at most.
+    // A long description gets a frame of three lines, right under the title
+    // and inside the 70-point row, and is cut at the end of the third line.
     UILabel *longLabel = detailOf(1);
     QVERIFY(longLabel);
-    QVERIFY(longLabel->frame().height() > line * 3.5);
     QCOMPARE(longLabel->numberOfLines(), 3);
+    QCOMPARE(longLabel->frame(), QRectF(10, 20, 300, 3 * line));
+    QVERIFY(longLabel->frame().bottom() <= 70);
+    const QList<UIStringDrawing::Line> lines = longLabel->visibleLines();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.last().text.endsWith(QChar(0x2026)));
 }
 
 void tst_Webcams::tapOpensViewerAtRow()
