@@ -10,6 +10,7 @@
 #include "PlatformLocale.h"
 #include "PrevisioniCell.h"
 #include "PrevisioniViewController.h"
+#include "SunMoonInfoView.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UILabel.h"
@@ -474,6 +475,98 @@ private slots:
         if (!out.isEmpty()) {
             QVERIFY(QDir().mkpath(out));
             QVERIFY(h.window()->grabPng(out + QStringLiteral("/forecast_detail.png"), 2));
+        }
+    }
+
+    // The labels of the forecast detail and of the sun-and-moon table stand on
+    // art that gives their text a contrast of at least 4.5 : 1 (the art is
+    // rendered alone, over the Home screen's dark blue, and every pixel of it
+    // where a label draws its text counts).
+    void overlayTextIsReadable_data()
+    {
+        QTest::addColumn<bool>("sunMoon");
+        QTest::newRow("forecast detail") << false;
+        QTest::newRow("sun and moon") << true;
+    }
+
+    void overlayTextIsReadable()
+    {
+        QFETCH(bool, sunMoon);
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        std::unique_ptr<SunMoonInfoView> sunMoonView;
+        UIView *overlay = nullptr;
+        if (sunMoon) {
+            sunMoonView = std::make_unique<SunMoonInfoView>(QRectF(0, 0, 320, 411));
+            sunMoonView->createRowsWithData(h.home()->soleLunaData());
+            overlay = sunMoonView.get();
+        } else {
+            PrevisioniViewController *pages = openPages(h, 0);
+            QVERIFY(pages);
+            pages->panelViewDidSelectRowAtIndexPath(
+                pages->panelViewAtPage(0), PanelIndexPath(1, 0, 0));
+            VirtualTime::advance(1);
+            for (UIView *child : pages->panelViewAtPage(0)->subviews()) {
+                if (qobject_cast<MoreInfoView *>(child))
+                    overlay = child;
+            }
+        }
+        QVERIFY(overlay);
+        QList<UILabel *> labels;
+        QList<UIView *> walk { overlay };
+        while (!walk.isEmpty()) {
+            UIView *v = walk.takeFirst();
+            walk << v->subviews();
+            auto *label = qobject_cast<UILabel *>(v);
+            // A button's title stands on the button's own art.
+            if (label && !label->text().isEmpty() && !qobject_cast<UIButton *>(label->superview()))
+                labels << label;
+        }
+        QVERIFY(labels.size() >= 9);
+        for (UILabel *label : std::as_const(labels))
+            label->setHidden(true);
+        const QImage art = overlay->renderToImage(1);
+        for (UILabel *label : std::as_const(labels))
+            label->setHidden(false);
+
+        const auto luminance = [](QColor c) {
+            const auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+                + 0.0722 * channel(c.blueF());
+        };
+        const QColor under(0x0a, 0x24, 0x50);
+        for (UILabel *label : std::as_const(labels)) {
+            const qreal text = luminance(label->textColor().toQColor());
+            // Where the label draws its text: the ink of the label alone.
+            const QImage ink = label->renderToImage(1);
+            QRect drawn;
+            for (int y = 0; y < ink.height(); ++y) {
+                for (int x = 0; x < ink.width(); ++x) {
+                    if (qAlpha(ink.pixel(x, y)) > 0)
+                        drawn |= QRect(x, y, 1, 1);
+                }
+            }
+            const QPoint at
+                = label->convertRectToView(label->bounds(), overlay).topLeft().toPoint();
+            const QRect box = drawn.translated(at).intersected(art.rect());
+            QVERIFY(!box.isEmpty());
+            qreal worst = 100;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor px = QColor::fromRgba(art.pixel(x, y));
+                    const qreal a = px.alphaF();
+                    const QColor shown = QColor::fromRgbF(px.redF() * a + under.redF() * (1 - a),
+                        px.greenF() * a + under.greenF() * (1 - a),
+                        px.blueF() * a + under.blueF() * (1 - a));
+                    const qreal bg = luminance(shown);
+                    worst = qMin(worst, (qMax(bg, text) + 0.05) / (qMin(bg, text) + 0.05));
+                }
+            }
+            QVERIFY2(worst >= 4.5,
+                qPrintable(QStringLiteral("\"%1\" at %2 : 1").arg(label->text()).arg(worst)));
         }
     }
 

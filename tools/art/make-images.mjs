@@ -338,14 +338,21 @@ writeSvg('buttonBG', svgDoc(50, 50, '0 0 50 50', glass(50, 50, '#3f82d6', '#184c
 ' preserveAspectRatio="none"'));
 
 // Forecast detail overlay: its whole background, the frame of its table.
+// Light grey under the black captions and values (well above 4.5 : 1), with
+// a blue band under the white title of the detail.
 writeSvg('sfondoPrevisioni', svgDoc(320, 367, '0 0 320 367',
-    '<defs><linearGradient id="b" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#123f7a"/>'
-    + '<stop offset="1" stop-color="#071d3d"/></linearGradient></defs>'
+    '<defs><linearGradient id="b" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#f2f3f5"/>'
+    + '<stop offset="1" stop-color="#d5d9df"/></linearGradient>'
+    + '<linearGradient id="t" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#1d5299"/>'
+    + '<stop offset="1" stop-color="#123f7a"/></linearGradient></defs>'
     + '<rect width="320" height="367" fill="url(#b)"/>'
-    + '<rect x="0.5" y="0.5" width="319" height="366" fill="none" stroke="#518bcb" stroke-opacity="0.6"/>',
+    + '<rect width="320" height="42" fill="url(#t)"/>'
+    + '<rect x="0.5" y="0.5" width="319" height="366" fill="none" stroke="#518bcb" stroke-opacity="0.8"/>',
 ' preserveAspectRatio="none"'));
 writeSvg('sfondoDettaglio', svgDoc(300, 254, '0 0 300 254',
-    '<rect x="1" y="1" width="298" height="252" rx="12" fill="#0b2c5a" fill-opacity="0.9" stroke="#518bcb" stroke-width="1.5"/>',
+    '<defs><linearGradient id="b" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#f2f3f5"/>'
+    + '<stop offset="1" stop-color="#d9dce1"/></linearGradient></defs>'
+    + '<rect x="1" y="1" width="298" height="252" rx="12" fill="url(#b)" stroke="#518bcb" stroke-width="1.5"/>',
 ' preserveAspectRatio="none"'));
 
 // The first-use hint balloon (250 x 50): a note below the header, its tail
