@@ -2,11 +2,14 @@
 
 #include "AnalyticsEvent.h"
 #include "ContattaciViewController.h"
+#include "ImageTypeEntry.h"
 #include "InformazioniViewController.h"
 #include "InterfaceBuilder.h"
 #include "MorePageView.h"
+#include "MovieTableViewController.h"
 #include "NSLocalizedString.h"
 #include "NuovaSegnalazioneTableViewController.h"
+#include "SatelliteTableViewController.h"
 #include "SettingsViewController.h"
 #include "TrafficoTableViewController.h"
 #include "UIButton.h"
@@ -21,19 +24,30 @@ namespace {
 struct ServiceLook
 {
     const char *image; // the button's picture
-    const char *caption; // the caption's string key
+    const char *caption; // the caption's string key, also the screen's title
+    // The analytics event of an opening: path, description, parameter 6.
+    const char *eventPath;
+    const char *eventDescription;
+    const char *eventParameter;
 };
 
 // By tag.
 const ServiceLook kServices[AltroViewController::ServiceCount] = {
-    { "altroVideo", "PrevisioniVideo" },
-    { "altroSatellite", "Satellite" },
-    { "altroRadar", "Radar" },
-    { "altroTraffico", "Traffico" },
-    { "altroSegnala", "SegnalaMeteo" },
-    { "altroContattaci", "Contattaci" },
-    { "altroInfo", "Informazioni" },
-    { "altroImpostazioni", "Impostazioni" },
+    { "altroVideo", "PrevisioniVideo", "/application/Sezioni/Video", "Sezione Video",
+        "SezioneVideo" },
+    { "altroSatellite", "Satellite", "/application/Sezioni/Satellite", "Sezione Satellite",
+        "SezioneSatellite" },
+    { "altroRadar", "Radar", "/application/Sezioni/Radar", "Sezione Radar", "SezioneRadar" },
+    { "altroTraffico", "Traffico", "/application/Sezioni/Traffico", "Sezione Traffico",
+        "SezioneTraffico" },
+    { "altroSegnala", "SegnalaMeteo", "/application/invioSegnalazione", "Invio Segnalazione",
+        "SendReport" },
+    { "altroContattaci", "Contattaci", "/application/Sezioni/Contattaci", "Sezione Contattaci",
+        "SezioneContattaci" },
+    { "altroInfo", "Informazioni", "/application/Sezioni/Informazioni", "Sezione Informazioni",
+        "SezioneInformazioni" },
+    { "altroImpostazioni", "Impostazioni", "/application/Sezioni/Impostazioni",
+        "Sezione Impostazioni", "SezioneImpostazioni" },
 };
 
 // The page's grid: four columns of 80 points, two rows.
@@ -126,52 +140,56 @@ bool AltroViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrie
     return orientation == UIInterfaceOrientationPortrait;
 }
 
+UIViewController *AltroViewController::makeScreen(int tag)
+{
+    switch (tag) {
+    case Video:
+        return new MovieTableViewController(UITableViewStylePlain);
+    case Satellite:
+    case Radar: {
+        auto *list = new SatelliteTableViewController(UITableViewStylePlain);
+        // The texts are looked up at each opening.
+        list->setTableData(
+            tag == Satellite ? ImageTypeEntry::satelliteList() : ImageTypeEntry::radarList());
+        return list;
+    }
+    case Traffico:
+        return new TrafficoTableViewController(UITableViewStylePlain);
+    case Segnala:
+        return new NuovaSegnalazioneTableViewController;
+    case Contattaci:
+        return new ContattaciViewController(ContattaciViewController::interfaceFileName());
+    case Informazioni:
+        return new InformazioniViewController(InformazioniViewController::interfaceFileName());
+    case Impostazioni:
+        return new SettingsViewController(SettingsViewController::interfaceFileName());
+    default:
+        return nullptr;
+    }
+}
+
 void AltroViewController::Tap(QObject *sender)
 {
     auto *view = qobject_cast<UIView *>(sender);
     if (!view)
         return;
     const int tag = view->tag();
-    UINavigationController *nav = navigationController();
+    if (tag < 0 || tag >= ServiceCount)
+        return;
+    UIViewController *screen = makeScreen(tag);
+    if (!screen)
+        return;
+    const ServiceLook &look = kServices[tag];
+    // The satellite list's title is the same word in every language.
+    screen->setTitle(tag == Satellite ? QStringLiteral("Satellite")
+                                      : NSLocalizedString(QString::fromLatin1(look.caption)));
+    if (UINavigationController *nav = navigationController())
+        nav->pushViewControllerAnimated(screen, true);
+    else
+        delete screen;
 
-    // The other services join the page with their screens.
-    if (tag == Segnala) {
-        auto *form = new NuovaSegnalazioneTableViewController;
-        form->setTitle(NSLocalizedString(QStringLiteral("SegnalaMeteo")));
-        if (nav)
-            nav->pushViewControllerAnimated(form, true);
-        else
-            delete form;
-        AnalyticsEvent event(
-            QStringLiteral("/application/invioSegnalazione"), QStringLiteral("Invio Segnalazione"));
-        event.setParameter(6, QStringLiteral("SendReport"));
-        event.send();
-    } else if (tag == Traffico || tag == Contattaci || tag == Informazioni || tag == Impostazioni) {
-        UIViewController *screen = nullptr;
-        QString section;
-        if (tag == Traffico) {
-            screen = new TrafficoTableViewController(UITableViewStylePlain);
-            section = QStringLiteral("Traffico");
-        } else if (tag == Contattaci) {
-            screen = new ContattaciViewController(ContattaciViewController::interfaceFileName());
-            section = QStringLiteral("Contattaci");
-        } else if (tag == Informazioni) {
-            screen
-                = new InformazioniViewController(InformazioniViewController::interfaceFileName());
-            section = QStringLiteral("Informazioni");
-        } else {
-            screen = new SettingsViewController(SettingsViewController::interfaceFileName());
-            section = QStringLiteral("Impostazioni");
-        }
-        // Each section's title is its own key.
-        screen->setTitle(NSLocalizedString(section));
-        if (nav)
-            nav->pushViewControllerAnimated(screen, true);
-        else
-            delete screen;
-        AnalyticsEvent event(QStringLiteral("/application/Sezioni/") + section,
-            QStringLiteral("Sezione ") + section);
-        event.setParameter(6, QStringLiteral("Sezione") + section);
-        event.send();
-    }
+    AnalyticsEvent event(
+        QString::fromLatin1(look.eventPath), QString::fromLatin1(look.eventDescription));
+    event.setParameter(6, QString::fromLatin1(look.eventParameter));
+    event.send();
 }

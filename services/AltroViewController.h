@@ -45,10 +45,14 @@ public:
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
 public slots:
-    // Opens the service of the sender's tag.
+    // Opens the service of the sender's tag, titled, on this tab's navigation
+    // controller, and sends the service's analytics event. A tag without a
+    // screen opens nothing and sends nothing.
     void Tap(QObject *sender);
 
 private:
+    // A new screen for the tag (null for none).
+    static UIViewController *makeScreen(int tag);
     static UIView *buildInterface(UIViewController *owner);
 
     QPointer<UIImageView> m_imgBackground;

@@ -651,5 +651,89 @@ Please try again later.</translation>
         <source>ErroreAnalisiTraffico</source>
         <translation>The traffic news received could not be read.</translation>
     </message>
+    <message>
+        <source>AnimazioneItalia</source>
+        <translation>Italy animation</translation>
+    </message>
+    <message>
+        <source>InfrarossoItalia</source>
+        <translation>Italy infrared</translation>
+    </message>
+    <message>
+        <source>InfrarossoItaliaTitolo</source>
+        <translation>Italy IR</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropa</source>
+        <translation>Europe visible</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropaTitolo</source>
+        <translation>Europe visible</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropaInfrarosso</source>
+        <translation>Europe infrared</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropaInfrarossoTitolo</source>
+        <translation>Europe IR</translation>
+    </message>
+    <message>
+        <source>NordOvest</source>
+        <translation>North-west Italy</translation>
+    </message>
+    <message>
+        <source>Liguria</source>
+        <translation>Liguria</translation>
+    </message>
+    <message>
+        <source>Trentino</source>
+        <translation>Trentino</translation>
+    </message>
+    <message>
+        <source>Veneto</source>
+        <translation>Veneto</translation>
+    </message>
+    <message>
+        <source>FriuliVeneziaGiulia</source>
+        <translation>Friuli Venezia Giulia</translation>
+    </message>
+    <message>
+        <source>Toscana</source>
+        <translation>Tuscany</translation>
+    </message>
+    <message>
+        <source>Centro</source>
+        <translation>Central Italy</translation>
+    </message>
+    <message>
+        <source>Croazia</source>
+        <translation>Croatia</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <translation>Slovenia</translation>
+    </message>
+    <message>
+        <source>Belgio</source>
+        <translation>Belgium</translation>
+    </message>
+    <message>
+        <source>Francia</source>
+        <translation>France</translation>
+    </message>
+    <message>
+        <source>Germania</source>
+        <translation>Germany</translation>
+    </message>
+    <message>
+        <source>USA</source>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>GuardaVideo</source>
+        <translation>Watch the video</translation>
+    </message>
 </context>
 </TS>

@@ -651,5 +651,89 @@ Riprova più tardi.</translation>
         <source>ErroreAnalisiTraffico</source>
         <translation>Errore nell&apos;analisi delle notizie sul traffico.</translation>
     </message>
+    <message>
+        <source>AnimazioneItalia</source>
+        <translation>Animazione Italia</translation>
+    </message>
+    <message>
+        <source>InfrarossoItalia</source>
+        <translation>Infrarosso Italia</translation>
+    </message>
+    <message>
+        <source>InfrarossoItaliaTitolo</source>
+        <translation>Italia IR</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropa</source>
+        <translation>Visibile Europa</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropaTitolo</source>
+        <translation>Europa visibile</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropaInfrarosso</source>
+        <translation>Infrarosso Europa</translation>
+    </message>
+    <message>
+        <source>AnimazioneEuropaInfrarossoTitolo</source>
+        <translation>Europa IR</translation>
+    </message>
+    <message>
+        <source>NordOvest</source>
+        <translation>Nord-Ovest</translation>
+    </message>
+    <message>
+        <source>Liguria</source>
+        <translation>Liguria</translation>
+    </message>
+    <message>
+        <source>Trentino</source>
+        <translation>Trentino</translation>
+    </message>
+    <message>
+        <source>Veneto</source>
+        <translation>Veneto</translation>
+    </message>
+    <message>
+        <source>FriuliVeneziaGiulia</source>
+        <translation>Friuli Venezia Giulia</translation>
+    </message>
+    <message>
+        <source>Toscana</source>
+        <translation>Toscana</translation>
+    </message>
+    <message>
+        <source>Centro</source>
+        <translation>Centro Italia</translation>
+    </message>
+    <message>
+        <source>Croazia</source>
+        <translation>Croazia</translation>
+    </message>
+    <message>
+        <source>Slovenia</source>
+        <translation>Slovenia</translation>
+    </message>
+    <message>
+        <source>Belgio</source>
+        <translation>Belgio</translation>
+    </message>
+    <message>
+        <source>Francia</source>
+        <translation>Francia</translation>
+    </message>
+    <message>
+        <source>Germania</source>
+        <translation>Germania</translation>
+    </message>
+    <message>
+        <source>USA</source>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <source>GuardaVideo</source>
+        <translation>Guarda il video</translation>
+    </message>
 </context>
 </TS>

@@ -1,25 +1,40 @@
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
 #include "ContattaciViewController.h"
+#include "ImageTypeEntry.h"
 #include "InformazioniViewController.h"
+#include "LoopbackServer.h"
 #include "MainViewController.h"
+#include "MovieCell.h"
+#include "MovieTableViewController.h"
 #include "NSBundle.h"
 #include "NSLocalizedString.h"
+#include "NSObject.h"
 #include "NSUserDefaults.h"
+#include "NetworkActivity.h"
+#include "NuovaSegnalazioneTableViewController.h"
+#include "PlatformLocale.h"
+#include "SatelliteTableViewController.h"
 #include "SettingsViewController.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
 #include "TestHome.h"
 #include "UIApplication.h"
+#include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
+#include "UINavigationItem.h"
 #include "UISegmentedControl.h"
-#include "UITextField.h"
 #include "UITabBarController.h"
+#include "UITableView.h"
+#include "UITextField.h"
+#include "UIWebView.h"
 #include "UIWindow.h"
 #include "VirtualTime.h"
+#include "WebImageViewController.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -27,12 +42,15 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr double kStart = 1'300'000'000.0;
 
+// The events sent at `path`, each checked to carry `parameter6` as its one
+// parameter (-1 when one does not).
 int eventsAt(const QString &path, const QString &parameter6)
 {
     AnalyticsClient::flush();
@@ -98,6 +116,21 @@ class TestMore : public QObject
         return home && !home->updateInCorso() ? home : nullptr;
     }
 
+    // Runs the main loop with the virtual clock's due tasks until `done`
+    // holds or 30 s of real time have passed (the web engine works in real
+    // time).
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        QDeadlineTimer deadline(30000);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            VirtualTime::runDue();
+            QTest::qWait(5);
+        }
+        return true;
+    }
+
     void useInfo(const QHash<QString, QString> &values)
     {
         QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
@@ -151,6 +184,307 @@ private slots:
         NSBundle::resetInfoFilePath();
         m_time.reset();
         m_home.reset();
+    }
+
+    // ---------------------------------------------------- the eight buttons
+
+    void buttonsOpenTheirScreens_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("screenClass");
+        QTest::addColumn<QString>("title"); // a string key unless fixedTitle
+        QTest::addColumn<bool>("fixedTitle");
+        QTest::addColumn<QString>("eventPath");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("parameter6");
+        QTest::newRow("0 video") << 0 << "MovieTableViewController"
+                                 << "PrevisioniVideo" << false << "/application/Sezioni/Video"
+                                 << "Sezione Video"
+                                 << "SezioneVideo";
+        QTest::newRow("1 satellite") << 1 << "SatelliteTableViewController"
+                                     << "Satellite" << true << "/application/Sezioni/Satellite"
+                                     << "Sezione Satellite"
+                                     << "SezioneSatellite";
+        QTest::newRow("2 radar") << 2 << "SatelliteTableViewController"
+                                 << "Radar" << false << "/application/Sezioni/Radar"
+                                 << "Sezione Radar"
+                                 << "SezioneRadar";
+        QTest::newRow("3 traffic") << 3 << "TrafficoTableViewController"
+                                   << "Traffico" << false << "/application/Sezioni/Traffico"
+                                   << "Sezione Traffico"
+                                   << "SezioneTraffico";
+        QTest::newRow("4 weather report")
+            << 4 << "NuovaSegnalazioneTableViewController"
+            << "SegnalaMeteo" << false << "/application/invioSegnalazione"
+            << "Invio Segnalazione"
+            << "SendReport";
+        QTest::newRow("5 contact") << 5 << "ContattaciViewController"
+                                   << "Contattaci" << false << "/application/Sezioni/Contattaci"
+                                   << "Sezione Contattaci"
+                                   << "SezioneContattaci";
+        QTest::newRow("6 information")
+            << 6 << "InformazioniViewController"
+            << "Informazioni" << false << "/application/Sezioni/Informazioni"
+            << "Sezione Informazioni"
+            << "SezioneInformazioni";
+        QTest::newRow("7 settings")
+            << 7 << "SettingsViewController"
+            << "Impostazioni" << false << "/application/Sezioni/Impostazioni"
+            << "Sezione Impostazioni"
+            << "SezioneImpostazioni";
+    }
+    void buttonsOpenTheirScreens()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, screenClass);
+        QFETCH(QString, title);
+        QFETCH(bool, fixedTitle);
+        QFETCH(QString, eventPath);
+        QFETCH(QString, description);
+        QFETCH(QString, parameter6);
+        QVERIFY(launch());
+        const auto service = AltroViewController::Service(tag);
+        QPointer<UIViewController> previous;
+        // Twice, going back in between: a new screen and a new event each time.
+        for (int round = 1; round <= 2; ++round) {
+            UIViewController *screen = open<UIViewController>(service);
+            QVERIFY(screen);
+            QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), screenClass);
+            QVERIFY(screen != previous.data());
+            QCOMPARE(screen->title(), fixedTitle ? title : NSLocalizedString(title));
+            QCOMPARE(eventsAt(eventPath, parameter6), round);
+            AnalyticsClient::flush();
+            for (const AnalyticsEvent &e : AnalyticsClient::readLogFile()) {
+                if (e.path() == eventPath)
+                    QCOMPARE(e.description(), description);
+            }
+            if (round == 1 && tag == 0)
+                screenshot(QStringLiteral("altro.png"));
+            previous = screen;
+            tab(4)->popViewControllerAnimated(false);
+            VirtualTime::advance(1);
+        }
+        QVERIFY(!previous); // the popped screen went with its navigation controller's reference
+    }
+
+    void moreTabPage()
+    {
+        QVERIFY(launch());
+        m_delegate->tabBarController()->setSelectedIndex(4);
+        VirtualTime::advance(1);
+        auto *more = qobject_cast<AltroViewController *>(tab(4)->viewControllers().value(0));
+        QVERIFY(more);
+        QCOMPARE(more->label(AltroViewController::Video)->text(),
+            NSLocalizedString(QStringLiteral("PrevisioniVideo")));
+        QCOMPARE(more->label(AltroViewController::Satellite)->text(),
+            NSLocalizedString(QStringLiteral("Satellite")));
+        // A tag outside the page's opens nothing.
+        UIView stray;
+        stray.setTag(8);
+        more->Tap(&stray);
+        VirtualTime::advance(1);
+        QCOMPARE(tab(4)->viewControllers().size(), 1);
+        screenshot(QStringLiteral("altro.png"));
+    }
+
+    // ------------------------------------------------------------ images
+
+    void imageLists_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("radarTitle");
+        QTest::addColumn<QString>("firstSatellite");
+        QTest::addColumn<QString>("friuli");
+        QTest::newRow("Italian") << "it"
+                                 << "Radar"
+                                 << "Animazione Italia"
+                                 << "Friuli Venezia Giulia";
+        QTest::newRow("English") << "en"
+                                 << "Radar"
+                                 << "Italy animation"
+                                 << "Friuli Venezia Giulia";
+    }
+    void imageLists()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, radarTitle);
+        QFETCH(QString, firstSatellite);
+        QFETCH(QString, friuli);
+        NSBundle::setLanguage(language);
+        QVERIFY(launch());
+        auto *satellite = open<SatelliteTableViewController>(AltroViewController::Satellite);
+        QVERIFY(satellite);
+        QCOMPARE(satellite->title(), QStringLiteral("Satellite"));
+        const QList<ImageTypeEntry> sat = satellite->tableData();
+        const QStringList satTypes
+            = { "animazioneItalia", "infrarossoItalia", "visibileEuropa", "infrarossoEuropa" };
+        QCOMPARE(sat.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(sat[i].immagine, satTypes[i]);
+            QVERIFY(!sat[i].nome.isEmpty() && !sat[i].titolo.isEmpty());
+        }
+        QCOMPARE(sat[0].nome, firstSatellite);
+        QCOMPARE(sat[0].titolo, firstSatellite);
+        QVERIFY(sat[1].titolo != sat[1].nome); // a title key of its own
+        UITableView *table = satellite->tableView();
+        QCOMPARE(table->numberOfRowsInSection(0), 4);
+        UITableViewCell *cell
+            = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 0));
+        QVERIFY(cell);
+        QCOMPARE(cell->textLabel()->text(), firstSatellite);
+        QCOMPARE(cell->accessoryType(), UITableViewCellAccessoryDisclosureIndicator);
+        QCOMPARE(cell->selectionStyle(), UITableViewCellSelectionStyleGray);
+        if (language == QLatin1String("it"))
+            screenshot(QStringLiteral("satellite.png"));
+
+        // A row opens its image screen, titled and typed by its entry.
+        satellite->tableViewDidSelectRowAtIndexPath(
+            table, NSIndexPath::indexPathForRowInSection(0, 0));
+        VirtualTime::advance(1);
+        auto *image = qobject_cast<WebImageViewController *>(tab(4)->topViewController());
+        QVERIFY(image);
+        QCOMPARE(image->title(), firstSatellite);
+        QCOMPARE(image->imageName(), QStringLiteral("animazioneItalia"));
+        tab(4)->popToRootViewControllerAnimated(false);
+        VirtualTime::advance(1);
+
+        auto *radar = open<SatelliteTableViewController>(AltroViewController::Radar);
+        QVERIFY(radar);
+        QCOMPARE(radar->title(), NSLocalizedString(radarTitle));
+        const QList<ImageTypeEntry> r = radar->tableData();
+        QCOMPARE(r.size(), 14);
+        QCOMPARE(r[5].immagine, QStringLiteral("radarFriuli"));
+        QCOMPARE(r[5].nome, friuli);
+        QCOMPARE(r.first().immagine, QStringLiteral("radarNord"));
+        QCOMPARE(r.last().immagine, QStringLiteral("radarUSA"));
+        for (const ImageTypeEntry &e : r)
+            QCOMPARE(e.titolo, e.nome);
+        if (language == QLatin1String("en")) {
+            QCOMPARE(r[6].nome, QStringLiteral("Tuscany"));
+        } else {
+            QCOMPARE(r[6].nome, QStringLiteral("Toscana"));
+        }
+    }
+
+    void imageScreenLoadsAndRefreshes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Italian") << "it" << false;
+        QTest::newRow("English") << "en" << true;
+    }
+    void imageScreenLoadsAndRefreshes()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, english);
+        NSBundle::setLanguage(language);
+        useInfo({ { QStringLiteral("DataServiceBaseURL"),
+            QStringLiteral("http://images.example.com") } });
+        QVERIFY(launch());
+        auto *list = open<SatelliteTableViewController>(AltroViewController::Radar);
+        QVERIFY(list);
+        list->tableViewDidSelectRowAtIndexPath(
+            list->tableView(), NSIndexPath::indexPathForRowInSection(5, 0));
+        VirtualTime::advance(1);
+        auto *image = qobject_cast<WebImageViewController *>(tab(4)->topViewController());
+        QVERIFY(image);
+        UIWebView *web = image->webview();
+        QVERIFY(web);
+        QVERIFY(web->scalesPageToFit());
+        QCOMPARE(web->dataDetectorTypes(), 0u);
+        // The page fills the screen's content area, whatever its size.
+        QCOMPARE(web->frame(), image->view()->bounds());
+        QVERIFY(image->view()->bounds().height() > 300);
+
+        const NSURLRequest first = image->lastRequest();
+        const QUrl url = first.URL().toQUrl();
+        QCOMPARE(url.host(), QStringLiteral("images.example.com"));
+        QCOMPARE(url.path(), QStringLiteral("/ajax_app.php"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItemValue("method"), QStringLiteral("loadImage"));
+        QCOMPARE(query.queryItemValue("type"), QStringLiteral("radarFriuli"));
+        QCOMPARE(query.queryItemValue("x").size(), 32);
+        QCOMPARE(query.queryItemValue("app"), QStringLiteral("it.tavrelo.meteo"));
+        QCOMPARE(query.hasQueryItem("lang"), english);
+        QCOMPARE(url.toString().endsWith(QLatin1String("&lang=eng")), english);
+        QCOMPARE(first.cachePolicy(), NSURLRequestCachePolicy::ReturnCacheDataElseLoad);
+        QCOMPARE(first.timeoutInterval(), 60.0);
+        QCOMPARE(web->page()->requestedUrl(), url);
+
+        // The refresh button is never disabled; each touch asks for the same
+        // address again, ignoring any stored copy.
+        UIBarButtonItem *refresh = image->navigationItem()->rightBarButtonItem();
+        QVERIFY(refresh);
+        QVERIFY(refresh->isSystemItem());
+        QCOMPARE(refresh->systemItem(), UIBarButtonSystemItemRefresh);
+        for (int touch = 0; touch < 2; ++touch) {
+            QVERIFY(refresh->isEnabled());
+            QVERIFY(NSObject::performSelector(
+                refresh->target(), refresh->action(), { NSObject::object(refresh) }));
+            const NSURLRequest again = image->lastRequest();
+            QCOMPARE(again.URL(), first.URL());
+            QCOMPARE(again.cachePolicy(), NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+        }
+        // Leaving the screen turns its part of the indicator off.
+        image->webViewDidStartLoad(web);
+        QVERIFY(NetworkActivity::isActive(image));
+        tab(4)->popViewControllerAnimated(false);
+        QVERIFY(!NetworkActivity::isActive(image));
+    }
+
+    // ------------------------------------------------------------ videos
+
+    void videoRowsByDate_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QStringList>("subtitles");
+        QTest::newRow("across a month's end, Italian")
+            << QDate(2024, 1, 30) << "it"
+            << QStringList { "2024-01-30", "2024-01-31", "2024-02-01" }
+            << QStringList { QString::fromUtf8("Martedì 30 Gennaio"),
+                   QString::fromUtf8("Mercoledì 31 Gennaio"),
+                   QString::fromUtf8("Giovedì 1 Febbraio") };
+        QTest::newRow("across a year's end, English")
+            << QDate(2024, 12, 31) << "en"
+            << QStringList { "2024-12-31", "2025-01-01", "2025-01-02" }
+            << QStringList { "Tuesday 31 December", "Wednesday 1 January", "Thursday 2 January" };
+    }
+    void videoRowsByDate()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, language);
+        QFETCH(QStringList, dates);
+        QFETCH(QStringList, subtitles);
+        m_time.reset();
+        m_time = std::make_unique<VirtualTime>(today, QTime(23, 30));
+        NSBundle::setLanguage(language);
+        PlatformLocale::setCurrent(QLocale(
+            language == QLatin1String("it") ? QStringLiteral("it_IT") : QStringLiteral("en_GB")));
+        useInfo(
+            { { QStringLiteral("VideoBaseURL"), QStringLiteral("http://videos.example.com/") } });
+        QVERIFY(launch());
+        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        QVERIFY(videos);
+        UITableView *table = videos->tableView();
+        QCOMPARE(table->numberOfRowsInSection(0), 3);
+        QCOMPARE(table->rowHeight(), 123.0);
+        for (int row = 0; row < 3; ++row) {
+            auto *cell = qobject_cast<MovieCell *>(
+                table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(row, 0)));
+            QVERIFY(cell);
+            QCOMPARE(cell->subtitle()->text(), subtitles[row]);
+            QCOMPARE(cell->title()->text(), NSLocalizedString(QStringLiteral("GuardaVideo")));
+            QVERIFY(!cell->imageView()->image().isNull());
+            const NSDate date = MovieTableViewController::dateForRow(row);
+            QCOMPARE(MovieTableViewController::dateText(date), dates[row]);
+            QCOMPARE(MovieTableViewController::videoAddress(dates[row]),
+                "http://videos.example.com/video/iphone/" + dates[row] + ".m4v");
+        }
+        if (language == QLatin1String("it"))
+            screenshot(QStringLiteral("video.png"));
+        PlatformLocale::reset();
     }
 
     // ------------------------------------------------------ information
