@@ -6,6 +6,7 @@
 
 #include "MainTableViewController.h"
 #include "MoreInfoView.h"
+#include "NSLocalizedString.h"
 #include "PanelView.h"
 #include "PlatformLocale.h"
 #include "PrevisioniCell.h"
@@ -651,6 +652,76 @@ private slots:
         if (!flag.isEmpty())
             row.insert(QStringLiteral("flag"), flag);
         QTEST(MoreInfoView::titleForRow(row, simboli, flags, italian), "title");
+    }
+
+    // The detail's lines: captions of the Fahrenheit and knots keys are those
+    // of their plain keys, entities in values are decoded, and six lines stand
+    // at 18-point steps from y 40.
+    void detailCaptionsAndPlaces_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("temperatura");
+        QTest::addColumn<int>("vento");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("Fahrenheit and knots, English")
+            << "en" << 2 << 2
+            << QStringList { "indicecalore", "pressione", "temperatura", "umidita", "wind",
+                   "windchill" }
+            << QStringList { "61 F", "1014 hPa", "57 F", "55%", ">20 nodi", "<50 F" };
+        QTest::newRow("Celsius and km/h, Italian")
+            << "it" << 1 << 1
+            << QStringList { "indicecalore", "pressione", "temperatura", "umidita", "wind",
+                   "windchill" }
+            << QStringList { "16 C", "1014 hPa", "14 C", "55%", ">40 km/h", "10 C" };
+    }
+
+    void detailCaptionsAndPlaces()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, temperatura);
+        QFETCH(int, vento);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, values);
+        HomeHarness h(1.8e9);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 0));
+        h.app()->setTemperatura(temperatura);
+        h.app()->setVelocitaVento(vento);
+        NSBundle::setLanguage(language);
+        const QVariantMap row { { QStringLiteral("ora"), QStringLiteral("15") },
+            { QStringLiteral("simbolo"), QStringLiteral("3") },
+            { QStringLiteral("temperatura"), QStringLiteral("14 C") },
+            { QStringLiteral("temperaturaF"), QStringLiteral("57 F") },
+            { QStringLiteral("windchill"), QStringLiteral("10 C") },
+            { QStringLiteral("windchillF"), QStringLiteral("&lt;50 F") },
+            { QStringLiteral("indicecalore"), QStringLiteral("16 C") },
+            { QStringLiteral("indicecaloreF"), QStringLiteral("61 F") },
+            { QStringLiteral("wind"), QStringLiteral("&gt;40 km/h") },
+            { QStringLiteral("windKN"), QStringLiteral("&gt;20 nodi") },
+            { QStringLiteral("umidita"), QStringLiteral("55%") },
+            { QStringLiteral("pressione"), QStringLiteral("1014 hPa") } };
+        MoreInfoView detail(QRectF(0, 0, 300, 289));
+        detail.createRowsWithData(row);
+        QList<UILabel *> lines;
+        for (UIView *child : detail.subviews()) {
+            auto *label = qobject_cast<UILabel *>(child);
+            if (label && label->frame().y() >= 40)
+                lines << label;
+        }
+        QStringList shownCaptions;
+        for (const QString &key : std::as_const(captions))
+            shownCaptions << NSLocalizedString(key) + ':';
+        NSBundle::setLanguage(QStringLiteral("it"));
+        QCOMPARE(lines.size(), 2 * captions.size());
+        for (int n = 0; n < captions.size(); ++n) {
+            UILabel *caption = lines.at(2 * n), *value = lines.at(2 * n + 1);
+            QCOMPARE(caption->frame(), QRectF(10, 40 + 18 * n, 110, 18));
+            QCOMPARE(value->frame(), QRectF(125, 40 + 18 * n, 165, 18));
+            QCOMPARE(caption->text(), shownCaptions.at(n));
+            QCOMPARE(value->text(), values.at(n));
+        }
+        QCOMPARE(lines.last()->frame().y(), 130.0);
     }
 
     void detailLines_data()

@@ -10,6 +10,8 @@
 #include "UIActionSheet.h"
 #include "UIButton.h"
 #include "UILabel.h"
+#include "UINavigationController.h"
+#include "UITabBarController.h"
 #include "UITextView.h"
 
 namespace {
@@ -213,30 +215,49 @@ private slots:
     void typeSwitches_data()
     {
         QTest::addColumn<int>("fromType");
+        QTest::addColumn<QByteArray>("fact"); // a fact the shown report gets, if any
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("requestedId");
         QTest::addColumn<int>("requestedType");
-        QTest::newRow("city to user reports") << 0 << "Segnalazioni Meteo" << 1234 << 9;
-        QTest::newRow("city to webcams") << 0 << "Webcam" << 1234 << 8;
-        QTest::newRow("beach to full forecast") << 1 << "Previsioni complete" << 2001 << 0;
-        QTest::newRow("user reports to webcams") << 9 << "Webcam" << 1234 << 8;
-        QTest::newRow("toll booth up to its road section") << 7 << "Indietro" << 7001 << 6;
-        QTest::newRow("road section up to its road") << 6 << "Indietro" << 6001 << 5;
+        QTest::addColumn<QString>("section");
+        QTest::newRow("city to user reports")
+            << 0 << QByteArray() << "Segnalazioni Meteo" << 1234 << 9 << "Segnalazioni-Comune";
+        QTest::newRow("city to webcams") << 0 << QByteArray() << "Webcam" << 1234 << 8 << "Webcam";
+        QTest::newRow("city to snow")
+            << 0 << QByteArray("isNeve") << "Previsioni Neve" << 1234 << 4 << "Neve";
+        QTest::newRow("webcams to snow")
+            << 8 << QByteArray("isNeve") << "Previsioni Neve" << 1234 << 4 << "Neve";
+        QTest::newRow("beach to full forecast")
+            << 1 << QByteArray() << "Previsioni complete" << 2001 << 0 << "Citta-trioraria";
+        QTest::newRow("user reports to webcams")
+            << 9 << QByteArray() << "Webcam" << 1234 << 8 << "Webcam";
+        QTest::newRow("toll booth up to its road section")
+            << 7 << QByteArray() << "Indietro" << 7001 << 6 << "Tratti";
+        QTest::newRow("road section up to its road")
+            << 6 << QByteArray() << "Indietro" << 6001 << 5 << "Strade";
     }
 
+    // Each switch loads the other view of the location and sends that
+    // view's section event once.
     void typeSwitches()
     {
         QFETCH(int, fromType);
+        QFETCH(QByteArray, fact);
         QFETCH(QString, key);
         QFETCH(int, requestedId);
         QFETCH(int, requestedType);
+        QFETCH(QString, section);
         HomeHarness h(kStart);
         QVERIFY(h.launch());
+        if (!fact.isEmpty())
+            h.answers.insert(QStringLiteral("77_%1").arg(fromType),
+                xml(reportWith(fromType, fact + "=\"0\"", fact + "=\"1\"")));
         QVERIFY(h.show(77, fromType));
         const int lid = h.home()->currentLid();
         if (fromType == 1)
             QCOMPARE(lid, requestedId);
         h.server().clearRequests();
+        const int eventsBefore = int(HomeHarness::sectionEvents().size());
         QVERIFY(choose(h, key));
         QVERIFY(h.waitForLoad());
         QVERIFY(!h.server().requests().isEmpty());
@@ -244,6 +265,30 @@ private slots:
         QCOMPARE(query.queryItemValue(QStringLiteral("id")).toInt(), requestedId);
         QCOMPARE(query.queryItemValue(QStringLiteral("type")).toInt(), requestedType);
         QCOMPARE(h.home()->currentType(), requestedType);
+        const QList<AnalyticsEvent> events = HomeHarness::sectionEvents();
+        QCOMPARE(events.size(), eventsBefore + 1);
+        QCOMPARE(events.last().path(), QStringLiteral("/application/Sezioni/") + section);
+    }
+
+    // The report entry hands the location to the weather report form on the
+    // more tab, which opens a moment later.
+    void reportEntryOpensTheForm()
+    {
+        HomeHarness h(kStart);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, 9));
+        QVERIFY(choose(h, QStringLiteral("SegnalaMeteo")));
+        VirtualTime::advance(1);
+        UITabBarController *tabs = h.app()->tabBarController();
+        QCOMPARE(tabs->selectedIndex(), 4);
+        auto *more = qobject_cast<UINavigationController *>(tabs->viewControllers().value(4));
+        QVERIFY(more);
+        QCOMPARE(more->viewControllers().size(), 2);
+        QCOMPARE(
+            more->topViewController()->title(), NSLocalizedString(QStringLiteral("SegnalaMeteo")));
+        QCOMPARE(h.app()->currentLid(), 1234);
+        // The Home screen still shows the user reports.
+        QCOMPARE(h.home()->currentType(), 9);
     }
 
     // A toll booth whose record names road section 812.
