@@ -88,6 +88,58 @@ private slots:
         }
     }
 
+    // The clock button: a city with hourly forecasts shows it on pages 0 to 6
+    // and not from page 7; a city without them, or another type, never.
+    void clockButtonByPageAndLocation_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("clock");
+        QTest::newRow("hourly city, page 6") << 0 << "1" << 6 << true;
+        QTest::newRow("hourly city, page 7") << 0 << "1" << 7 << false;
+        QTest::newRow("city without hourly, page 0") << 0 << "0" << 0 << false;
+        QTest::newRow("ski resort with source 1, page 0") << 4 << "1" << 0 << false;
+    }
+
+    void clockButtonByPageAndLocation()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, source);
+        QFETCH(int, page);
+        QFETCH(bool, clock);
+        // Eight forecast days.
+        QByteArray body = reportOfType(type);
+        body.replace(QByteArray(R"(source="1")"), QByteArray(R"(source="x")"));
+        body.replace(QByteArray(R"(source="0")"), QByteArray(R"(source="x")"));
+        body.replace(
+            QByteArray(R"(source="x")"), QStringLiteral(R"(source="%1")").arg(source).toUtf8());
+        QByteArray days;
+        for (int d = 2; d < 8; ++d)
+            days += QStringLiteral(
+                R"(<previsione giorno="%1"><riga ora="12" simbolo="1"/></previsione>)")
+                        .arg(d)
+                        .toUtf8();
+        body.replace("</previsioni>", days + "</previsioni>");
+        HomeHarness h(1.8e9);
+        h.answers.insert(QStringLiteral("1234_%1").arg(type),
+            LoopbackServer::Answer::ok(body, "text/xml; charset=utf-8"));
+        QVERIFY(h.launch());
+        QVERIFY(h.show(1234, type));
+        QCOMPARE(int(h.home()->previsioniArray().size()), 8);
+        PrevisioniViewController *pages = openPages(h, page);
+        QVERIFY(pages);
+        QCOMPARE(pages->currentPage(), page);
+        UIBarButtonItem *right = pages->navigationItem()->rightBarButtonItem();
+        QCOMPARE(right != nullptr, clock);
+        if (clock)
+            QCOMPARE(right, h.home()->orario());
+        // The page title takes the short pattern with the clock's rule.
+        auto *title = qobject_cast<UILabel *>(pages->navigationItem()->titleView());
+        QVERIFY(title);
+        QCOMPARE(title->text().contains(QLatin1Char('.')), type == 0 && source == "1" && page <= 6);
+    }
+
     void panelDayButtons_data()
     {
         QTest::addColumn<int>("type");
@@ -400,6 +452,27 @@ private slots:
         QVERIFY(before.isNull());
         QCOMPARE(again->currentPage(), 1);
         QCOMPARE(again->navigationItem()->rightBarButtonItem(), h.home()->orario());
+        const auto requestedType = [&h] {
+            return QUrlQuery(h.server().lastRequest().query).queryItemValue(QStringLiteral("type"));
+        };
+        QCOMPARE(requestedType(), QStringLiteral("10"));
+        QVERIFY(
+            h.home()->orario()->image().isSameAs(UIImage::imageNamed(QStringLiteral("clock3"))));
+
+        // And back to three-hourly forecasts, at the same page, once the
+        // three-hourly cache file is too old to be used.
+        VirtualTime::advance(180);
+        h.home()->impostaOrario();
+        QVERIFY(h.waitForLoad());
+        VirtualTime::runDue();
+        QCOMPARE(h.home()->Previsione(), 2);
+        QCOMPARE(requestedType(), QStringLiteral("0"));
+        QVERIFY(
+            h.home()->orario()->image().isSameAs(UIImage::imageNamed(QStringLiteral("clock1"))));
+        auto *back = qobject_cast<PrevisioniViewController *>(
+            h.home()->navigationController()->topViewController());
+        QVERIFY(back);
+        QCOMPARE(back->currentPage(), 1);
     }
 
     // From page 7 on an hourly city shows no clock button and the full

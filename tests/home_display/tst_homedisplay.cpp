@@ -454,6 +454,16 @@ private slots:
         QVERIFY(saved[0].value(QStringLiteral("lastView")).toLongLong() > firstView);
         QVERIFY(home()->isFav());
         QVERIFY(!home()->favMark()->isHidden());
+
+        // Removing a location that is no favourite deletes nothing and
+        // hides the star.
+        QVERIFY(m_h->show(3001, 2));
+        home()->favMark()->setHidden(false);
+        home()->deleteFromFav();
+        QCOMPARE(favourites().size(), 1);
+        QCOMPARE(favourites()[0].value(QStringLiteral("id")).toInt(), 2001);
+        QVERIFY(!home()->isFav());
+        QVERIFY(home()->favMark()->isHidden());
     }
 
     void favouriteNameOfARoadSection()
@@ -1056,6 +1066,13 @@ private slots:
             QStringLiteral("fumettoVisto_%1").arg(type)));
         QCOMPARE(balloon->alpha(), 0.0);
         VirtualTime::advance(200);
+        QVERIFY(m_h->show(lid, type));
+        QVERIFY(!home()->fumetto());
+
+        // Seen stays seen in the next run: the defaults are read again from
+        // the disk.
+        NSUserDefaults::resetStandardUserDefaults();
+        QVERIFY(m_h->launch());
         QVERIFY(m_h->show(lid, type));
         QVERIFY(!home()->fumetto());
     }
