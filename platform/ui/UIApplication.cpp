@@ -17,6 +17,11 @@
 namespace {
 bool g_recordOpenURL = false;
 QList<QUrl> g_openURLRequests;
+
+// Drops Qt's own complaints while an address is handed on: a machine without
+// a browser or mail program makes Qt warn ("Unable to detect a web browser"),
+// where the phone fails quietly. The caller learns the outcome from the answer.
+void quietMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 } // namespace
 
 UIApplication::UIApplication() = default;
@@ -120,7 +125,12 @@ bool UIApplication::openURL(const QUrl &url)
         g_openURLRequests << url;
         return can;
     }
-    return can && QDesktopServices::openUrl(url);
+    if (!can)
+        return false;
+    const QtMessageHandler previous = qInstallMessageHandler(quietMessage);
+    const bool opened = QDesktopServices::openUrl(url);
+    qInstallMessageHandler(previous);
+    return opened;
 }
 
 void UIApplication::setRecordsOpenURLRequests(bool on) { g_recordOpenURL = on; }

@@ -62,7 +62,8 @@ public:
 
     // Opening an address in another program. Only web pages ("http",
     // "https") and mail ("mailto") can be handed on from here; every other
-    // scheme ("tel", "sms", store links, local files) answers false.
+    // scheme ("tel", "sms", store links, local files) answers false. A machine
+    // with no program for the address answers false and logs nothing.
     bool canOpenURL(const QUrl &url) const;
     bool openURL(const QUrl &url);
     // Tests: with recording on, openURL() opens nothing; it records the

@@ -116,6 +116,29 @@ private slots:
         QCOMPARE(UIApplication::recordedOpenURLRequests(), QList<QUrl>{u});
     }
 
+    // Without a program to take the address (offscreen: none at all), the
+    // hand-off answers false and the platform's warning goes nowhere.
+    void openURLWithoutBrowserFailsQuietly()
+    {
+        UIApplication::setRecordsOpenURLRequests(false);
+        static QStringList seen;
+        seen.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { seen << text; });
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", "/nonexistent");
+        qunsetenv("BROWSER");
+        const QUrl page("http://127.0.0.1:9/");
+        const bool opened = UIApplication::sharedApplication()->openURL(page);
+        qputenv("PATH", path);
+        if (!browser.isNull())
+            qputenv("BROWSER", browser);
+        qInstallMessageHandler(previous);
+        QVERIFY(!opened);
+        QCOMPARE(seen, QStringList());
+    }
+
     void statusBarFlagsAreKeptAndAnnounced()
     {
         UIApplication *app = UIApplication::sharedApplication();

@@ -11,6 +11,11 @@
 # BUILD_DIR defaults to build/ of the source tree; the programs and the bundle
 # must be built there (cmake --build BUILD_DIR). Extra service options can be
 # given in SAMPLE_SERVICE_ARGS (for example "--date 2024-03-15").
+#
+# The location service replays resources/roma.nmea (a fix in the centre of
+# Rome, the service's default city), so the nearby places tab lists places and
+# the Home screen can choose by position. TAVRELO_NMEA names another NMEA file
+# to replay; set it empty (TAVRELO_NMEA=) for no replay.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -86,6 +91,9 @@ sed -e "s|^DataServiceBaseURL=.*|DataServiceBaseURL=$base|" \
     -e "s|^AdMediationURL=.*|AdMediationURL=$base/mediation/config|" \
     -e "s|^MakerWebSite=.*|MakerWebSite=$base/|" \
     "$info" > "$run_info"
+if [ -z "${TAVRELO_NMEA+set}" ]; then
+    sed -i -e "s|^NmeaFile=.*|NmeaFile=roma.nmea|" "$run_info"
+fi
 
 echo "run-with-app: sample data service at $base (log: $log)"
 status=0
