@@ -18,10 +18,13 @@ NSTimer *NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(do
 
 void NSTimer::arm(double seconds)
 {
-    m_task = PlatformScheduler::schedule(seconds, this, [this] {
-        m_task = 0;
-        fire();
-    });
+    m_task = PlatformScheduler::schedule(
+        seconds, this,
+        [this] {
+            m_task = 0;
+            fire();
+        },
+        "NSTimer " + m_selector);
 }
 
 void NSTimer::invalidate()

@@ -15,6 +15,8 @@ struct Task
     QPointer<QObject> guard;
     bool guarded = false;
     std::function<void()> fn;
+    QByteArray label;
+    const char *guardClass = nullptr; // static storage of the meta-object
 };
 
 using Key = std::pair<double, PlatformScheduler::TaskId>;
@@ -26,6 +28,8 @@ struct Queue
     PlatformScheduler::TaskId nextId = 1;
     QTimer *realTimer = nullptr;
     int running = 0;
+    bool recordsRuns = false;
+    QList<PlatformScheduler::Run> runs;
 };
 
 Queue &queue()
@@ -37,7 +41,7 @@ Queue &queue()
 } // namespace
 
 PlatformScheduler::TaskId PlatformScheduler::schedule(
-    double delaySeconds, QObject *guard, std::function<void()> fn)
+    double delaySeconds, QObject *guard, std::function<void()> fn, const QByteArray &label)
 {
     Queue &q = queue();
     const TaskId id = q.nextId++;
@@ -46,6 +50,8 @@ PlatformScheduler::TaskId PlatformScheduler::schedule(
     task.guard = guard;
     task.guarded = guard != nullptr;
     task.fn = std::move(fn);
+    task.label = label;
+    task.guardClass = guard ? guard->metaObject()->className() : nullptr;
     q.tasks.emplace(Key { at, id }, std::move(task));
     q.fireTimes.emplace(id, at);
     rearmRealTimer();
@@ -98,6 +104,12 @@ void PlatformScheduler::runDue(double until)
         Task &task = node.mapped();
         if (task.guarded && task.guard.isNull())
             continue;
+        if (q.recordsRuns) {
+            q.runs.append(Run { node.key().first,
+                !task.label.isEmpty() ? task.label
+                    : task.guardClass ? QByteArray(task.guardClass)
+                                      : QByteArrayLiteral("-") });
+        }
         if (task.fn)
             task.fn();
     }
@@ -111,6 +123,21 @@ void PlatformScheduler::clear()
     q.tasks.clear();
     q.fireTimes.clear();
     rearmRealTimer();
+}
+
+void PlatformScheduler::setRecordsRuns(bool on)
+{
+    queue().recordsRuns = on;
+}
+
+QList<PlatformScheduler::Run> PlatformScheduler::recordedRuns()
+{
+    return queue().runs;
+}
+
+void PlatformScheduler::clearRecordedRuns()
+{
+    queue().runs.clear();
 }
 
 void PlatformScheduler::rearmRealTimer()

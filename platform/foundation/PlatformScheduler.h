@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -17,7 +18,10 @@ public:
     // Runs `fn` on the main thread `delaySeconds` from now (negative counts as
     // 0; a 0-second task runs on the next turn of the loop, never inside this
     // call). `guard` may be null; when given, the task is dropped if it dies.
-    static TaskId schedule(double delaySeconds, QObject *guard, std::function<void()> fn);
+    // `label` names the task in the record of runs (below); without one the
+    // guard's class name stands for it.
+    static TaskId schedule(double delaySeconds, QObject *guard, std::function<void()> fn,
+        const QByteArray &label = QByteArray());
     // Drops a pending task; unknown or finished ids are ignored.
     static void cancel(TaskId id);
     static bool isPending(TaskId id);
@@ -33,6 +37,17 @@ public:
     static void runDue(double until);
     // Drops every pending task (tests start from a clean queue).
     static void clear();
+
+    // A record of the tasks that ran, for finding out what wakes the
+    // application: off until asked for; clearing empties it.
+    struct Run
+    {
+        double at = 0; // the task's fire time
+        QByteArray what; // its label, else its guard's class name, else "-"
+    };
+    static void setRecordsRuns(bool on);
+    static QList<Run> recordedRuns();
+    static void clearRecordedRuns();
 
 private:
     friend class PlatformClock;

@@ -1,6 +1,7 @@
 #include "UIActivityIndicatorView.h"
 
 #include "PlatformScheduler.h"
+#include "UIWindow.h"
 
 #include <QPainter>
 
@@ -83,16 +84,46 @@ void UIActivityIndicatorView::setHidesWhenStopped(bool hides)
         setHidden(hides);
 }
 
+bool UIActivityIndicatorView::isShownInWindow() const
+{
+    // isVisible() is false when this view or any view above it is hidden.
+    if (!isVisible())
+        return false;
+    const UIWindow *w = window();
+    return w && sceneBoundingRect().intersects(w->sceneBoundingRect());
+}
+
 void UIActivityIndicatorView::scheduleTick()
 {
+    if (!m_animating || !isShownInWindow()) {
+        PlatformScheduler::cancel(m_tick);
+        m_tick = 0;
+        return;
+    }
+    if (m_tick)
+        return;
     m_tick = PlatformScheduler::schedule(1.0 / 12.0, this, [this] {
         m_tick = 0;
-        if (!m_animating)
-            return;
+        if (!m_animating || !isShownInWindow())
+            return; // parked until shown again
         m_phase = (m_phase + 1) % 12;
         setNeedsDisplay();
         scheduleTick();
     });
+}
+
+QVariant UIActivityIndicatorView::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Sent also when a view above this one is hidden or shown.
+    if (change == ItemVisibleHasChanged)
+        scheduleTick();
+    return UIView::itemChange(change, value);
+}
+
+void UIActivityIndicatorView::didMoveToWindow()
+{
+    UIView::didMoveToWindow();
+    scheduleTick();
 }
 
 QSizeF UIActivityIndicatorView::sizeThatFits(const QSizeF &) const
@@ -103,6 +134,9 @@ QSizeF UIActivityIndicatorView::sizeThatFits(const QSizeF &) const
 
 void UIActivityIndicatorView::drawRect(QPainter *painter, const QRectF &rect)
 {
+    // Painted while parked: it has come back into view (a scroll, say).
+    if (m_animating && !m_tick)
+        scheduleTick();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const qreal side = qMin(rect.width(), rect.height());
     const QPointF c = rect.center();

@@ -12,6 +12,10 @@ enum UIActivityIndicatorViewStyle {
 // of a second (on the platform scheduler) while animating. Large is 37
 // points, the others 20. Hidden while stopped unless told otherwise; takes
 // no touches.
+// An animating spinner that nobody can see does not tick: hidden, under a
+// hidden view, outside its window's bounds or not in a window at all (a
+// screen that is not shown). It takes up turning when it is shown again:
+// moved into a window, unhidden, or painted (scrolled back into view).
 class UIActivityIndicatorView : public UIView
 {
     Q_OBJECT
@@ -33,11 +37,19 @@ public:
     void setHidesWhenStopped(bool hides);
     // The spoke shown brightest, 0..11.
     int phase() const { return m_phase; }
+    // Whether it is turning now (animating and shown).
+    bool isTicking() const { return m_tick != 0; }
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     void drawRect(QPainter *painter, const QRectF &rect) override;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void didMoveToWindow() override;
+
 private:
+    bool isShownInWindow() const;
+    // Schedules the next step when animating and shown, else stops ticking.
     void scheduleTick();
 
     UIActivityIndicatorViewStyle m_style;

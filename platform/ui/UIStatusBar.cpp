@@ -56,11 +56,14 @@ void UIStatusBar::scheduleClock()
         return;
     const double now = PlatformClock::now();
     const double toNextMinute = 60.0 - std::fmod(now, 60.0) + 0.01;
-    m_clockTask = PlatformScheduler::schedule(toNextMinute, this, [this] {
-        m_clockTask = 0;
-        update();
-        scheduleClock();
-    });
+    m_clockTask = PlatformScheduler::schedule(
+        toNextMinute, this,
+        [this] {
+            m_clockTask = 0;
+            update();
+            scheduleClock();
+        },
+        "UIStatusBar clock");
 }
 
 void UIStatusBar::scheduleSpinner()
@@ -72,12 +75,15 @@ void UIStatusBar::scheduleSpinner()
     }
     if (m_spinnerTask && PlatformScheduler::isPending(m_spinnerTask))
         return;
-    m_spinnerTask = PlatformScheduler::schedule(1.0 / 12.0, this, [this] {
-        m_spinnerTask = 0;
-        m_phase = (m_phase + 1) % 12;
-        update();
-        scheduleSpinner();
-    });
+    m_spinnerTask = PlatformScheduler::schedule(
+        1.0 / 12.0, this,
+        [this] {
+            m_spinnerTask = 0;
+            m_phase = (m_phase + 1) % 12;
+            update();
+            scheduleSpinner();
+        },
+        "UIStatusBar network activity");
 }
 
 QRectF UIStatusBar::boundingRect() const

@@ -101,6 +101,8 @@ private slots:
     void buttonReleasedByItsOwnAction();
     void buttonGlowAndRoundedRect();
     void activityIndicator();
+    void activityIndicatorTicksOnlyWhenShown_data();
+    void activityIndicatorTicksOnlyWhenShown();
 
 private:
     QTemporaryDir m_bundle;
@@ -673,7 +675,10 @@ void TstUIControls::buttonGlowAndRoundedRect()
 
 void TstUIControls::activityIndicator()
 {
-    UIActivityIndicatorView spinner(UIActivityIndicatorViewStyleWhiteLarge);
+    UIWindow window;
+    auto *owned = new UIActivityIndicatorView(UIActivityIndicatorViewStyleWhiteLarge);
+    window.addSubview(owned);
+    UIActivityIndicatorView &spinner = *owned;
     QCOMPARE(spinner.frame().size(), QSizeF(37, 37));
     QVERIFY(spinner.isHidden()); // stopped
     spinner.startAnimating();
@@ -694,6 +699,59 @@ void TstUIControls::activityIndicator()
     UIActivityIndicatorView gray(UIActivityIndicatorViewStyleGray);
     QCOMPARE(gray.frame().size(), QSizeF(20, 20));
     QCOMPARE(gray.color(), UIColor::grayColor());
+}
+
+// A spinner nobody can see does not wake the application; it turns again as
+// soon as it can be seen.
+void TstUIControls::activityIndicatorTicksOnlyWhenShown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hidden ancestor") << "hiddenAncestor";
+    QTest::newRow("outside the window") << "outside";
+    QTest::newRow("screen not in the window") << "removed";
+    QTest::newRow("never in a window") << "noWindow";
+}
+
+void TstUIControls::activityIndicatorTicksOnlyWhenShown()
+{
+    QFETCH(QString, how);
+    PlatformScheduler::clear();
+    UIWindow window;
+    auto *screen = new UIView(QRectF(0, 20, 320, 460));
+    auto *spinner = new UIActivityIndicatorView(UIActivityIndicatorViewStyleGray);
+    screen->addSubview(spinner);
+    if (how != QLatin1String("noWindow"))
+        window.addSubview(screen);
+    spinner->startAnimating();
+
+    if (how == QLatin1String("hiddenAncestor"))
+        screen->setHidden(true);
+    else if (how == QLatin1String("outside"))
+        spinner->setFrame(QRectF(400, 10, 20, 20));
+    else if (how == QLatin1String("removed"))
+        screen->removeFromSuperview();
+    PlatformClock::advance(1.0 / 12.0 + 0.001); // a pending step finds it unseen
+    const int parked = spinner->phase();
+    QVERIFY(!spinner->isTicking());
+    QCOMPARE(PlatformScheduler::pendingCount(), 0);
+    PlatformClock::advance(10);
+    QCOMPARE(spinner->phase(), parked);
+    QVERIFY(spinner->isAnimating());
+
+    // Shown again: it turns.
+    if (how == QLatin1String("hiddenAncestor"))
+        screen->setHidden(false);
+    else if (how == QLatin1String("outside")) {
+        spinner->setFrame(QRectF(10, 10, 20, 20));
+        spinner->renderToImage(1); // painted: scrolled back into view
+    } else
+        window.addSubview(screen);
+    QVERIFY(spinner->isTicking());
+    PlatformClock::advance(1.0 / 12.0 + 0.001);
+    QCOMPARE(spinner->phase(), (parked + 1) % 12);
+    if (how == QLatin1String("noWindow") || how == QLatin1String("removed"))
+        screen->removeFromSuperview();
+    delete screen;
 }
 
 QTEST_MAIN(TstUIControls)
