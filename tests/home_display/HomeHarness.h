@@ -52,6 +52,9 @@ public:
                 const LoopbackServer::Request &request) -> std::optional<LoopbackServer::Answer> {
                 if (request.method == "POST")
                     return postAnswer;
+                // Banners, videos, the web site: not served here.
+                if (!request.path.endsWith(QLatin1String("/ajax_app.php")))
+                    return LoopbackServer::Answer::withStatus(404);
                 const QUrlQuery query(request.query);
                 const QString id = query.queryItemValue(QStringLiteral("id"));
                 const int type = query.queryItemValue(QStringLiteral("type")).toInt();
@@ -79,6 +82,13 @@ public:
         NSBundle::resetInfoFilePath();
         m_time.reset();
         m_home.reset();
+    }
+
+    // Sets a value of the run's information file (before launch()).
+    void setInfoValue(const QByteArray &key, const QString &value)
+    {
+        m_infoValues[key] = value;
+        writeInfoFile();
     }
 
     LoopbackServer &server() { return m_server; }
@@ -159,17 +169,32 @@ public:
     }
 
 private:
-    // The bundle's information file with the data service on the loopback.
+    // The bundle's information file with every outside address on the
+    // loopback, so that nothing a test does depends on what else listens on
+    // this machine.
     void writeInfoFile()
     {
         QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
+        const QString base = m_server.url(QString());
+        const QList<QPair<QByteArray, QString>> addresses {
+            { "DataServiceBaseURL=", base },
+            { "VideoBaseURL=", base },
+            { "AdServerBaseURL=", base },
+            { "AdMediationURL=", base + QStringLiteral("/mediation/config") },
+            { "MakerWebSite=", base + QLatin1Char('/') },
+        };
         QStringList lines;
         if (shipped.open(QIODevice::ReadOnly)) {
             for (const QByteArray &line : shipped.readAll().split('\n')) {
-                if (line.startsWith("DataServiceBaseURL="))
-                    lines << QStringLiteral("DataServiceBaseURL=") + m_server.url(QString());
-                else
-                    lines << QString::fromUtf8(line);
+                QString written = QString::fromUtf8(line);
+                for (const auto &[key, value] : addresses) {
+                    if (line.startsWith(key))
+                        written = QString::fromLatin1(key) + value;
+                }
+                const QByteArray key = line.left(line.indexOf('='));
+                if (m_infoValues.contains(key))
+                    written = QString::fromLatin1(key) + QLatin1Char('=') + m_infoValues.value(key);
+                lines << written;
             }
         }
         const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
@@ -184,5 +209,6 @@ private:
     std::unique_ptr<VirtualTime> m_time;
     LoopbackServer m_server;
     QTemporaryDir m_infoDir;
+    QHash<QByteArray, QString> m_infoValues;
     std::unique_ptr<TavreloAppDelegate> m_delegate;
 };
