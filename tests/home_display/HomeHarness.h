@@ -171,7 +171,8 @@ public:
 private:
     // The bundle's information file with every outside address on the
     // loopback, so that nothing a test does depends on what else listens on
-    // this machine.
+    // this machine; the advertising strip has no service (AdMediationURL
+    // empty unless a test sets it), so it asks nothing of the loopback.
     void writeInfoFile()
     {
         QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
@@ -180,7 +181,6 @@ private:
             { "DataServiceBaseURL=", base },
             { "VideoBaseURL=", base },
             { "AdServerBaseURL=", base },
-            { "AdMediationURL=", base + QStringLiteral("/mediation/config") },
             { "MakerWebSite=", base + QLatin1Char('/') },
         };
         QStringList lines;
@@ -209,6 +209,6 @@ private:
     std::unique_ptr<VirtualTime> m_time;
     LoopbackServer m_server;
     QTemporaryDir m_infoDir;
-    QHash<QByteArray, QString> m_infoValues;
+    QHash<QByteArray, QString> m_infoValues { { "AdMediationURL", QString() } };
     std::unique_ptr<TavreloAppDelegate> m_delegate;
 };

@@ -18,7 +18,6 @@ private slots:
     {
         // Half a minute past the hour, so the clock's first run is at :01.
         HomeHarness h(VirtualTime::secondsOf(QDate(2026, 6, 15), QTime(10, 0, 30)));
-        h.setInfoValue("AdMediationURL", QString());
         QVERIFY(h.launch());
         QVERIFY(!h.home()->localita().isEmpty()); // a report is shown
         // The display's own short-lived work (transitions, layout) ends first.
