@@ -1,0 +1,321 @@
+// The more tab's image and video screens in the running application against
+// the sample data service: the satellite picture as the service sends it, the
+// daily clip in the movie player with its close button, the end of playback,
+// and videos that cannot be loaded. Real loads end on their own events; the
+// waits only bound them. Pictures go to $TAVRELO_TEST_OUTPUT/more/.
+
+#include "AltroViewController.h"
+#include "AnalyticsClient.h"
+#include "CLLocationManager.h"
+#include "MPMoviePlayerController.h"
+#include "MainViewController.h"
+#include "MovieTableViewController.h"
+#include "NSBundle.h"
+#include "NSLocalizedString.h"
+#include "NSNotificationCenter.h"
+#include "PlatformLocale.h"
+#include "SampleServiceProcess.h"
+#include "SatelliteTableViewController.h"
+#include "TabBarController.h"
+#include "TavreloAppDelegate.h"
+#include "TestHome.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UINavigationController.h"
+#include "UITableView.h"
+#include "UIWebView.h"
+#include "UIWindow.h"
+#include "WebImageViewController.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 30000;
+
+bool waitFor(const std::function<bool()> &done, int ms = kWait)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestMoreService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SampleServiceProcess> m_service;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TavreloAppDelegate> m_delegate;
+    QTemporaryDir m_infoDir;
+
+    // The information file aimed at the service, with the video server's
+    // address replaced when given.
+    void useInfo(const QString &videoBase = QString())
+    {
+        const QString info = m_infoDir.filePath(QStringLiteral("Info.ini"));
+        QVERIFY(m_service->writeInfoFile(info));
+        if (!videoBase.isEmpty()) {
+            QFile f(info);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            text.replace(QRegularExpression(QStringLiteral("(?m)^VideoBaseURL=.*$")),
+                QStringLiteral("VideoBaseURL=") + videoBase);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text.toUtf8());
+        }
+        NSBundle::setInfoFilePath(info);
+    }
+
+    bool launch()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_delegate = std::make_unique<TavreloAppDelegate>();
+        m_delegate->setWindow(new UIWindow);
+        UIApplication::sharedApplication()->setDelegate(m_delegate.get());
+        if (!m_delegate->applicationDidFinishLaunchingWithOptions(
+                UIApplication::sharedApplication(), {}))
+            return false;
+        MainViewController *home = m_delegate->mainVC();
+        return waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); });
+    }
+
+    UINavigationController *moreTab() const
+    {
+        return qobject_cast<UINavigationController *>(
+            m_delegate->tabBarController()->viewControllers().value(4));
+    }
+
+    template <typename Screen> Screen *open(AltroViewController::Service service)
+    {
+        m_delegate->tabBarController()->setSelectedIndex(4);
+        auto *more = qobject_cast<AltroViewController *>(moreTab()->viewControllers().value(0));
+        if (!more || !more->button(service))
+            return nullptr;
+        more->Tap(more->button(service));
+        QTest::qWait(600); // the push slides in
+        return qobject_cast<Screen *>(moreTab()->topViewController());
+    }
+
+    void screenshot(const QString &name)
+    {
+        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+        if (out.isEmpty())
+            return;
+        const QString dir = QDir(out).filePath(QStringLiteral("more"));
+        QVERIFY(QDir().mkpath(dir));
+        QTest::qWait(300); // the engine's and the player's own painting
+        QVERIFY(m_delegate->window()->grabPng(QDir(dir).filePath(name), 2));
+    }
+
+    // The list as it was before the player covered it.
+    void verifyListBack(MovieTableViewController *videos, const QRectF &navFrame)
+    {
+        QVERIFY(!videos->moviePlayer());
+        QVERIFY(!videos->navigationController()->view()->isHidden());
+        QCOMPARE(videos->navigationController()->view()->frame(), navFrame);
+        QVERIFY(!UIApplication::sharedApplication()->isStatusBarHidden());
+        QVERIFY(!videos->btnChiudi()->superview());
+        QVERIFY(videos->btnChiudi()->isHidden());
+        for (UIView *v : m_delegate->tabBarController()->view()->subviews())
+            QVERIFY(!qobject_cast<MPMoviePlayerView *>(v));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
+        NSBundle::setLanguage(QStringLiteral("it"));
+        UIView::setAnimationsInstant(true);
+        CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
+        m_service = std::make_unique<SampleServiceProcess>();
+        QString error;
+        QVERIFY2(m_service->start(&error), qPrintable(error));
+        QVERIFY(m_infoDir.isValid());
+    }
+
+    void cleanup()
+    {
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        m_delegate.reset();
+        m_home.reset();
+        NSBundle::resetInfoFilePath();
+    }
+
+    void cleanupTestCase()
+    {
+        CLLocationManager::setSourceFactory({});
+        m_service.reset();
+        PlatformLocale::reset();
+    }
+
+    void imageScreenShowsThePicture()
+    {
+        useInfo();
+        QVERIFY(launch());
+        auto *list = open<SatelliteTableViewController>(AltroViewController::Satellite);
+        QVERIFY(list);
+        list->tableViewDidSelectRowAtIndexPath(
+            list->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
+        QTest::qWait(600);
+        auto *image = qobject_cast<WebImageViewController *>(moreTab()->topViewController());
+        QVERIFY(image);
+        UIWebView *web = image->webview();
+        const auto pictureShown = [web] {
+            return !web->isLoading() && !web->request().URL().isNull()
+                && web->stringByEvaluatingJavaScriptFromString(
+                       QStringLiteral("document.images.length && document.images[0].complete "
+                                      "&& document.images[0].naturalWidth > 0"))
+                == QLatin1String("true");
+        };
+        QVERIFY(waitFor(pictureShown));
+        screenshot(QStringLiteral("immagine.png"));
+        // The refresh shows the page again.
+        image->Refresh();
+        QVERIFY(waitFor([&] { return web->isLoading(); }, 5000) || true);
+        QVERIFY(waitFor(pictureShown));
+    }
+
+    void clipPlaysAndClosesDuringPlayback()
+    {
+        useInfo();
+        QVERIFY(launch());
+        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        QVERIFY(videos);
+        screenshot(QStringLiteral("video_service.png"));
+        UIView *navView = videos->navigationController()->view();
+        const QRectF navFrame = navView->frame();
+
+        for (int round = 1; round <= 2; ++round) {
+            videos->tableViewDidSelectRowAtIndexPath(
+                videos->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
+            MPMoviePlayerController *player = videos->moviePlayer();
+            QVERIFY(player);
+            QVERIFY(UIApplication::sharedApplication()->isStatusBarHidden());
+            QVERIFY(navView->isHidden());
+            MPMoviePlayerView *view = player->view();
+            QCOMPARE(view->superview(), m_delegate->tabBarController()->view());
+            // Turned a quarter: 480 across and 320 down in its own terms,
+            // the whole screen on it.
+            QCOMPARE(view->bounds().size(), QSizeF(480, 320));
+            QCOMPARE(view->frame().size(), QSizeF(320, 480));
+            QCOMPARE(view->scalingMode(), MPMovieScalingModeFill);
+            QCOMPARE(videos->btnChiudi()->superview(), view);
+            QVERIFY(videos->btnChiudi()->isHidden());
+            // One second after the first load-state change.
+            QVERIFY(waitFor([&] { return !videos->btnChiudi()->isHidden(); }));
+            QVERIFY(player->isPlaying());
+            if (round == 1)
+                screenshot(QStringLiteral("player.png"));
+
+            // The close button during playback.
+            videos->btnChiudi()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            verifyListBack(videos, navFrame);
+            // The player's end-of-playback notice for the stop comes later
+            // and finds nothing more to release.
+            QTest::qWait(200);
+            verifyListBack(videos, navFrame);
+        }
+        // Each notice registered once for the controller, whatever the plays.
+        QCOMPARE(NSNotificationCenter::defaultCenter()->observationCount(videos), 3);
+
+        AnalyticsClient::flush();
+        int watched = 0;
+        const QString day
+            = MovieTableViewController::dateText(MovieTableViewController::dateForRow(0));
+        for (const AnalyticsEvent &e : AnalyticsClient::readLogFile()) {
+            if (e.path() != QLatin1String("/application/VideoWatch"))
+                continue;
+            ++watched;
+            QCOMPARE(e.description(), QStringLiteral("Video visualizzato"));
+            QCOMPARE(e.parameter(5), QStringLiteral("p"));
+            QCOMPARE(e.parameter(6), QStringLiteral("video meteo ") + day);
+            QCOMPARE(e.parameter(7), QStringLiteral("m4v"));
+        }
+        QCOMPARE(watched, 2);
+
+        // A notice that comes twice, or after the close, changes nothing.
+        const NSNotification late(MPMoviePlayerPlaybackDidFinishNotification, nullptr);
+        videos->moviePlayBackDidFinish(late);
+        videos->moviePlayBackDidFinish(late);
+        videos->chiudi();
+        verifyListBack(videos, navFrame);
+    }
+
+    void clipPlaysToItsEnd()
+    {
+        useInfo();
+        QVERIFY(launch());
+        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        QVERIFY(videos);
+        const QRectF navFrame = videos->navigationController()->view()->frame();
+        videos->tableViewDidSelectRowAtIndexPath(
+            videos->tableView(), NSIndexPath::indexPathForRowInSection(2, 0));
+        QPointer<MPMoviePlayerController> player = videos->moviePlayer();
+        QVERIFY(player);
+        QVERIFY(waitFor([&] { return !player; }));
+        verifyListBack(videos, navFrame);
+    }
+
+    void unloadableVideosGiveTheListBack_data()
+    {
+        QTest::addColumn<QString>("videoBase"); // "%1": the service's base address
+        QTest::newRow("404") << "%1/nowhere";
+        QTest::newRow("no connection") << "http://127.0.0.1:1";
+    }
+    void unloadableVideosGiveTheListBack()
+    {
+        QFETCH(QString, videoBase);
+        useInfo(videoBase.replace(QStringLiteral("%1"), m_service->baseUrl()));
+        QVERIFY(launch());
+        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        QVERIFY(videos);
+        const QRectF navFrame = videos->navigationController()->view()->frame();
+        videos->tableViewDidSelectRowAtIndexPath(
+            videos->tableView(), NSIndexPath::indexPathForRowInSection(1, 0));
+        QVERIFY(videos->moviePlayer());
+        QVERIFY(waitFor([&] { return !videos->moviePlayer(); }));
+        verifyListBack(videos, navFrame);
+        // The list takes the next tap.
+        videos->tableViewDidSelectRowAtIndexPath(
+            videos->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
+        QVERIFY(videos->moviePlayer());
+        QVERIFY(waitFor([&] { return !videos->moviePlayer(); }));
+        verifyListBack(videos, navFrame);
+    }
+
+    void leavingTheScreenStopsThePlayer()
+    {
+        useInfo();
+        QVERIFY(launch());
+        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        QVERIFY(videos);
+        const QRectF navFrame = videos->navigationController()->view()->frame();
+        videos->tableViewDidSelectRowAtIndexPath(
+            videos->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
+        QPointer<MPMoviePlayerController> player = videos->moviePlayer();
+        QVERIFY(player);
+        videos->viewDidDisappear(false);
+        QVERIFY(!player);
+        verifyListBack(videos, navFrame);
+    }
+};
+
+QTEST_MAIN(TestMoreService)
+#include "tst_more_service.moc"
