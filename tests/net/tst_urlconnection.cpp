@@ -343,7 +343,9 @@ private slots:
         // A later load on the same server ends after anything the stopped one
         // could still have delivered.
         QVERIFY(server->requestCount() <= 1);
-        if (when != u"start")
+        if (when == u"finish") // the stop comes only once the whole body is in
+            QTRY_VERIFY_WITH_TIMEOUT(rec.finished(), waitMs);
+        else if (when != u"start")
             QTRY_VERIFY_WITH_TIMEOUT(!rec.events.isEmpty(), waitMs);
         auto sentinel = load(get(server->url(QStringLiteral("/sentinel"))));
         QVERIFY(sentinel->finished());
