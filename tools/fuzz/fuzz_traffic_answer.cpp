@@ -8,6 +8,7 @@
 #include "NSBundle.h"
 #include "PlatformClock.h"
 #include "StradaTrafficoTableViewController.h"
+#include "UIAlertView.h"
 #include "URLLoadingSystem.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     table->setContentOffset(QPointF(0, table->maximumContentOffset().y()));
     screen->loadImagesForOnscreenRows();
     delete screen;
+    // The alert of an unreadable answer, as the user would close it.
+    for (UIAlertView *alert : UIAlertView::visibleAlerts())
+        alert->tapButtonAtIndex(0);
     PlatformClock::advance(0);
     // The aborted replies' own clean-up comes as events: let it run, so that
     // nothing piles up from one input to the next.
