@@ -4,11 +4,13 @@
 #include "ImageTypeEntry.h"
 #include "InformazioniViewController.h"
 #include "LoopbackServer.h"
+#include "MPMoviePlayerController.h"
 #include "MainViewController.h"
 #include "MovieCell.h"
 #include "MovieTableViewController.h"
 #include "NSBundle.h"
 #include "NSLocalizedString.h"
+#include "NSNotificationCenter.h"
 #include "NSObject.h"
 #include "NSUserDefaults.h"
 #include "NetworkActivity.h"
@@ -485,6 +487,28 @@ private slots:
         if (language == QLatin1String("it"))
             screenshot(QStringLiteral("video.png"));
         PlatformLocale::reset();
+    }
+
+    void videoBeforeTheEmbeddedPlayer()
+    {
+        // An older system: the player shows the movie by itself, with no
+        // close button and only the end of playback observed.
+        useInfo({ { QStringLiteral("SystemVersion"), QStringLiteral("3.1") },
+            { QStringLiteral("VideoBaseURL"), QStringLiteral("http://127.0.0.1:1") } });
+        QVERIFY(launch());
+        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        QVERIFY(videos);
+        QVERIFY(!videos->btnChiudi());
+        videos->tableViewDidSelectRowAtIndexPath(
+            videos->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
+        MPMoviePlayerController *player = videos->moviePlayer();
+        QVERIFY(player);
+        QVERIFY(UIApplication::sharedApplication()->isStatusBarHidden());
+        QVERIFY(!videos->navigationController()->view()->isHidden());
+        QCOMPARE(NSNotificationCenter::defaultCenter()->observationCount(videos), 1);
+        // No server there: the end of playback gives the list back.
+        QVERIFY(waitFor([&] { return !videos->moviePlayer(); }));
+        QVERIFY(!UIApplication::sharedApplication()->isStatusBarHidden());
     }
 
     // ------------------------------------------------------ information
