@@ -7,6 +7,7 @@
 #include "MainTableViewController.h"
 #include "MoreInfoView.h"
 #include "NSLocalizedString.h"
+#include "NSUserDefaults.h"
 #include "PanelView.h"
 #include "PlatformLocale.h"
 #include "PrevisioniCell.h"
@@ -642,6 +643,37 @@ private slots:
             QVERIFY2(worst >= 4.5,
                 qPrintable(QStringLiteral("\"%1\" at %2 : 1").arg(label->text()).arg(worst)));
         }
+    }
+
+    // Pictures of the Home screen, a forecast page and its detail in English,
+    // beside the Italian ones the other tests write.
+    void englishPictures()
+    {
+        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+        if (out.isEmpty())
+            QSKIP("TAVRELO_TEST_OUTPUT is not set");
+        QVERIFY(QDir().mkpath(out));
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("en_GB")));
+        NSBundle::setLanguage(QStringLiteral("en"));
+        {
+            HomeHarness h(1.8e9);
+            QVERIFY(h.launch());
+            // The day list, not the first-use hint over it.
+            NSUserDefaults::standardUserDefaults()->setBoolForKey(
+                true, QStringLiteral("fumettoVisto_0"));
+            QVERIFY(h.show(1234, 0));
+            VirtualTime::advance(1);
+            QVERIFY(h.window()->grabPng(out + QStringLiteral("/home_city_en.png"), 2));
+            PrevisioniViewController *pages = openPages(h, 0);
+            QVERIFY(pages);
+            QVERIFY(h.window()->grabPng(out + QStringLiteral("/forecast_city_en.png"), 2));
+            pages->panelViewDidSelectRowAtIndexPath(
+                pages->panelViewAtPage(0), PanelIndexPath(1, 0, 0));
+            VirtualTime::advance(1);
+            QVERIFY(h.window()->grabPng(out + QStringLiteral("/forecast_detail_en.png"), 2));
+        }
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
+        NSBundle::setLanguage(QStringLiteral("it"));
     }
 
     void headerColumns_data()
