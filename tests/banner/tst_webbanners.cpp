@@ -42,12 +42,13 @@ bool waitFor(const std::function<bool()> &done, int ms = kWait)
     return true;
 }
 
-// A web view whose page has loaded and been laid out.
+// A web view whose page (not the empty document before it) has loaded.
 bool pageShown(UIWebView *web)
 {
     return web && !web->isLoading() && !web->request().URL().isNull()
-        && web->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.readyState"))
-        == QLatin1String("complete");
+        && web->stringByEvaluatingJavaScriptFromString(
+               QStringLiteral("document.readyState + ' ' + location.protocol"))
+        == QLatin1String("complete http:");
 }
 
 } // namespace
@@ -122,7 +123,9 @@ private slots:
         UIView::setAnimationsInstant(true);
         UIApplication::setRecordsOpenURLRequests(true);
         CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
-        m_service = std::make_unique<SampleServiceProcess>();
+        // Banners change only when the test asks.
+        m_service = std::make_unique<SampleServiceProcess>(SampleServiceProcess::Options {
+            {}, {}, { QStringLiteral("--ad-refresh"), QStringLiteral("3600") } });
         QString error;
         QVERIFY2(m_service->start(&error), qPrintable(error));
         QVERIFY(m_infoDir.isValid());

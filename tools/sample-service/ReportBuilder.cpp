@@ -719,14 +719,15 @@ QByteArray ReportBuilder::adServerBanner(const Context &c) const
         "#ffd75e", "#222");
 }
 
-QByteArray ReportBuilder::mediationConfiguration(const Context &c) const
+QByteArray ReportBuilder::mediationConfiguration(const Context &c, int refreshSeconds) const
 {
-    return QStringLiteral("{\n  \"refresh\": 30,\n  \"networks\": [\n"
+    return QStringLiteral("{\n  \"refresh\": %2,\n  \"networks\": [\n"
                           "    { \"type\": \"custom\", \"event\": \"zurozerADV:\" },\n"
                           "    { \"type\": \"custom\", \"event\": \"zurozerADVR:\" },\n"
                           "    { \"type\": \"house\", \"image\": \"%1/adv/house.png\", "
                           "\"link\": \"%1/\" }\n  ]\n}\n")
         .arg(c.baseUrl)
+        .arg(refreshSeconds)
         .toUtf8();
 }
 

@@ -60,8 +60,9 @@ public:
     QByteArray imagePage(const QString &type, const Context &c) const;
     QByteArray advPage(const Context &c) const;
     QByteArray adServerBanner(const Context &c) const;
-    // The ad-mediation configuration: both custom events and the house banner.
-    QByteArray mediationConfiguration(const Context &c) const;
+    // The ad-mediation configuration: both custom events and the house banner,
+    // each shown for `refreshSeconds`.
+    QByteArray mediationConfiguration(const Context &c, int refreshSeconds) const;
     QByteArray homePage(const Context &c) const;
 
     // The image types of the satellite and radar lists.

@@ -301,7 +301,7 @@ SampleService::Answer SampleService::mediation(const QHttpServerRequest &request
     Answer a;
     a.contentType = "application/json";
     a.cacheControl = "no-store";
-    a.body = m_builder->mediationConfiguration(context(false));
+    a.body = m_builder->mediationConfiguration(context(false), m_options.adRefresh);
     return a;
 }
 

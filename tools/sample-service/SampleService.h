@@ -51,6 +51,7 @@ public:
         QString videoPath; // the clip served for every day; may be missing
         QDate fixedDate; // the service's date; invalid: today by the clock
         int defaultLid = 58091; // the city of the default-location form
+        int adRefresh = 30; // seconds each banner of the mediation configuration stays
         bool quiet = false;
     };
 

@@ -59,8 +59,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption defaultLid(QStringLiteral("default-lid"),
         QStringLiteral("City answered for the default-location request of an unknown id."),
         QStringLiteral("LID"), QStringLiteral("58091"));
+    const QCommandLineOption adRefresh(QStringLiteral("ad-refresh"),
+        QStringLiteral("Seconds each banner stays, as the mediation configuration says (10-3600)."),
+        QStringLiteral("S"), QStringLiteral("30"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No request log."));
-    parser.addOptions({ port, db, info, coords, bundle, store, video, date, defaultLid, quiet });
+    parser.addOptions(
+        { port, db, info, coords, bundle, store, video, date, defaultLid, adRefresh, quiet });
     parser.process(app);
 
     SampleService::Options o;
@@ -85,6 +89,11 @@ int main(int argc, char *argv[])
         }
     }
     o.defaultLid = parser.value(defaultLid).toInt();
+    o.adRefresh = parser.value(adRefresh).toInt(&ok);
+    if (!ok || o.adRefresh < 10 || o.adRefresh > 3600) {
+        fprintf(stderr, "tavrelo-sample-service: bad --ad-refresh\n");
+        return 2;
+    }
     o.quiet = parser.isSet(quiet);
 
     SampleService service(o);
