@@ -102,6 +102,11 @@ QString WebcamTableViewController::displayText(const QString &reportText)
     return HTMLText::plainText(xmlUnescaped(reportText));
 }
 
+QString WebcamTableViewController::xmlDecoded(const QString &reportText)
+{
+    return xmlUnescaped(reportText);
+}
+
 QString WebcamTableViewController::titleForRow(const QVariantMap &row, int index)
 {
     // A row without a name still shows its number, with the formatter's

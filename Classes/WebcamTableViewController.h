@@ -47,6 +47,11 @@ public:
     // XML references, then the HTML becomes plain text (tags removed, HTML
     // entities decoded).
     static QString displayText(const QString &reportText);
+    // A report value with its XML references decoded (the five predefined
+    // entities and character references), nothing else changed: what the
+    // document's author meant, e.g. a webcam's address with "&amp;" between
+    // its query items.
+    static QString xmlDecoded(const QString &reportText);
     // The title line of row `index` from its `nome`: "1. <name>" for the
     // first row, markup and entities turned to plain text.
     static QString titleForRow(const QVariantMap &row, int index);

@@ -200,14 +200,19 @@ void WebcamViewController::loadImageAtIndex(int index)
     NetworkActivity::begin(static_cast<QObject *>(this));
     m_semaforo = index;
     m_loadingIndicator->startAnimating();
-    // Pages come from the URL cache when they can; a refresh asks the camera
-    // for its new picture (and the cache keeps that one).
+    // A stored picture serves only while the camera's freshness headers
+    // allow, so a camera opened days later shows today's view; a refresh
+    // asks the camera for its new picture (and the cache keeps that one when
+    // it may).
     const NSURLRequestCachePolicy policy = m_reloadNext
         ? NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData
-        : NSURLRequestCachePolicy::ReturnCacheDataElseLoad;
+        : NSURLRequestCachePolicy::UseProtocolCachePolicy;
     m_reloadNext = false;
-    const NSURLRequest request(
-        NSURL::URLWithString(row.value(QStringLiteral("url")).toString()), policy, kTimeout);
+    // The report leaves its XML references as written ("&amp;" between the
+    // query items); the camera expects the address they stand for.
+    const NSURLRequest request(NSURL::URLWithString(WebcamTableViewController::xmlDecoded(
+                                   row.value(QStringLiteral("url")).toString())),
+        policy, kTimeout);
     m_feedConnection = new NSURLConnection(request, this, this);
 }
 
@@ -226,13 +231,19 @@ void WebcamViewController::scrollViewDidScroll(UIScrollView *scrollView)
 
 void WebcamViewController::addBrokenImagePage(int page)
 {
-    auto *picture = new UIImageView(QRectF(kPageWidth * page + 10, 30, 300, 280));
-    picture->setImage(UIImage::imageNamed(QStringLiteral("brokenImage")));
+    const QRectF frame(kPageWidth * page + 10, 30, 300, 280);
+    const UIImage broken = UIImage::imageNamed(QStringLiteral("brokenImage"));
+    auto *picture = new UIImageView(frame);
+    picture->setImage(broken);
     picture->setContentMode(UIViewContentModeCenter);
     picture->setTag(page + 1);
     m_scrollView->addSubview(picture);
 
-    auto *text = new UILabel(QRectF(kPageWidth * page + 60, 200, 200, 30));
+    // The text stands at y 200 unless the picture, centred in its frame,
+    // reaches that far: then it goes just below the picture.
+    const qreal pictureBottom = frame.center().y() + broken.size().height() / 2;
+    auto *text
+        = new UILabel(QRectF(kPageWidth * page + 60, qMax<qreal>(200, pictureBottom + 4), 200, 30));
     text->setFont(UIFont::systemFontOfSize(12));
     text->setTextColor(UIColor::whiteColor());
     text->setTextAlignment(UITextAlignmentCenter);
@@ -249,6 +260,11 @@ void WebcamViewController::connectionDidReceiveResponse(
         return;
     if (response.expectedContentLength() <= kMaximumImageBytes)
         return;
+    refuseImage();
+}
+
+void WebcamViewController::refuseImage()
+{
     const int page = m_semaforo;
     stopDownload();
     endNetworkActivity();
@@ -262,6 +278,12 @@ void WebcamViewController::connectionDidReceiveData(
 {
     if (connection != m_feedConnection)
         return;
+    // An answer that announced no length is held to the same limit as one
+    // that did: past it the picture is refused, and nothing more is read.
+    if (m_feedData.size() + data.size() > kMaximumImageBytes) {
+        refuseImage();
+        return;
+    }
     if (m_feedData.isNull())
         m_feedData.reserve(kFeedCapacity);
     m_feedData.append(data);
@@ -293,7 +315,9 @@ void WebcamViewController::connectionDidFinishLoading(NSURLConnection *connectio
     if (page < 0)
         return;
 
-    const UIImage image = UIImage::imageWithData(bytes);
+    // Pictures from outside are decoded as raster pictures only: a vector
+    // drawing could make the viewer draw files of the user's.
+    const UIImage image = UIImage::imageWithRasterData(bytes);
     if (image.isNull()) {
         addBrokenImagePage(page);
     } else {

@@ -20,8 +20,9 @@ class UIView;
 // download at a time: showing a page cancels the running one), pages two
 // places from the one in view are dropped, and the navigation bar's refresh
 // button downloads the current image again; it is usable 30 s after an image
-// was placed. An image announced larger than kMaximumImageBytes, or data
-// that is no image, shows a broken-image picture with its text.
+// was placed. An image announced or delivered larger than kMaximumImageBytes,
+// or data that is no JPEG, PNG or GIF picture, shows a broken-image picture
+// with its text.
 class WebcamViewController : public UIViewController,
                              public UIScrollViewDelegate,
                              public NSURLConnectionDelegate
@@ -93,6 +94,9 @@ private:
     void removePageViews(int page);
     void stopDownload();
     void addBrokenImagePage(int page);
+    // The picture is over the size limit: the download stops and the page
+    // shows the broken-image picture.
+    void refuseImage();
     void endNetworkActivity();
 
     QVariantList m_tableData;

@@ -1,7 +1,12 @@
 #include "NSURLCache.h"
 
 #include "NSDate.h"
+#include "PlatformClock.h"
 #include "URLLoadingSystem.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <QIODevice>
 #include <QNetworkDiskCache>
@@ -24,7 +29,69 @@ bool isTransportField(const QString &name)
     return false;
 }
 
+// An HTTP date (IMF-fixdate, and the obsolete RFC 850 and asctime forms), in
+// seconds since 1970; nullopt when it does not read as one.
+std::optional<double> httpDate(const QString &text)
+{
+    const QString t = text.trimmed().simplified();
+    const QLocale c = QLocale::c();
+    struct Form
+    {
+        const char *format;
+        bool twoDigitYear;
+    };
+    for (const Form &form : { Form { "ddd, dd MMM yyyy HH:mm:ss 'GMT'", false },
+             Form { "dddd, dd-MMM-yy HH:mm:ss 'GMT'", true },
+             Form { "ddd MMM d HH:mm:ss yyyy", false } }) {
+        QDateTime moment = c.toDateTime(t, QLatin1String(form.format));
+        if (!moment.isValid())
+            continue;
+        moment.setTimeSpec(Qt::UTC);
+        // Two-digit years read as 19xx; those before 1970 are of this century.
+        if (form.twoDigitYear && moment.date().year() < 1970)
+            moment = moment.addYears(100);
+        return moment.toMSecsSinceEpoch() / 1000.0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+double NSURLCache::freshnessLifetime(const HTTPHeaderFields &headers, double receivedAt)
+{
+    const QString control = headers.value(QStringLiteral("Cache-Control")).toLower();
+    static const QRegularExpression forbids(QStringLiteral("(^|[,\\s])(no-store|no-cache)\\b"));
+    if (control.contains(forbids))
+        return 0;
+    static const QRegularExpression maxAge(QStringLiteral("(^|[,\\s])max-age\\s*=\\s*\"?(\\d+)"));
+    const QRegularExpressionMatch age = maxAge.match(control);
+    if (age.hasMatch())
+        return age.captured(2).toDouble();
+    const QString expires = headers.value(QStringLiteral("Expires"));
+    if (expires.isNull())
+        return 0;
+    // An Expires that is no date ("0", "-1") means already expired.
+    const std::optional<double> until = httpDate(expires);
+    if (!until)
+        return 0;
+    const std::optional<double> date = httpDate(headers.value(QStringLiteral("Date")));
+    return qMax(0.0, *until - date.value_or(receivedAt));
+}
+
+bool NSURLCache::isFresh(const Entry &entry, double now)
+{
+    const double lifetime = freshnessLifetime(entry.headers, entry.storedAt);
+    if (lifetime <= 0)
+        return false;
+    bool ok = false;
+    const double ageAtStore = entry.headers.value(QStringLiteral("Age")).trimmed().toDouble(&ok);
+    // A clock set back makes the stored time lie ahead: that answer's age is
+    // unknown, so it is not fresh.
+    const double elapsed = now - entry.storedAt;
+    if (elapsed < 0)
+        return false;
+    return (ok && ageAtStore > 0 ? ageAtStore : 0) + elapsed < lifetime;
+}
 
 std::optional<NSURLCache::Entry> NSURLCache::cachedEntryForURL(const NSURL &url)
 {
@@ -44,6 +111,8 @@ std::optional<NSURLCache::Entry> NSURLCache::cachedEntryForURL(const NSURL &url)
     for (const auto &field : meta.rawHeaders())
         entry.headers.add(QString::fromLatin1(field.first), QString::fromLatin1(field.second));
     entry.body = device->readAll();
+    const QDateTime stored = meta.lastModified();
+    entry.storedAt = stored.isValid() ? stored.toMSecsSinceEpoch() / 1000.0 : 0;
     return entry;
 }
 

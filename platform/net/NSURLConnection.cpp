@@ -5,6 +5,7 @@
 #include "NSMutableURLRequest.h"
 #include "NSURLCache.h"
 #include "NSURLError.h"
+#include "PlatformClock.h"
 #include "URLLoadingSystem.h"
 
 #include <QNetworkAccessManager>
@@ -216,16 +217,28 @@ void NSURLConnection::startLoad()
     if (isGet
         && (policy == NSURLRequestCachePolicy::ReturnCacheDataElseLoad
             || policy == NSURLRequestCachePolicy::ReturnCacheDataDontLoad)) {
-        if (startFromCache(policy == NSURLRequestCachePolicy::ReturnCacheDataElseLoad))
+        if (startFromCache(policy == NSURLRequestCachePolicy::ReturnCacheDataElseLoad, false))
             return;
         m_storesInCache = URLLoadingSystem::cache() != nullptr;
+    } else if (isGet && URLLoadingSystem::cache()
+        && (policy == NSURLRequestCachePolicy::UseProtocolCachePolicy
+            || policy == NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData)) {
+        // HTTP's rules, on the platform clock: a stored answer serves while
+        // its freshness headers allow, and an answer is stored only when they
+        // give it a lifetime.
+        if (policy == NSURLRequestCachePolicy::UseProtocolCachePolicy && startFromCache(true, true))
+            return;
+        m_storesInCache = true;
+        m_storesByFreshness = true;
     }
     sendToNetwork();
 }
 
-bool NSURLConnection::startFromCache(bool mayLoad)
+bool NSURLConnection::startFromCache(bool mayLoad, bool freshOnly)
 {
     std::optional<NSURLCache::Entry> entry = NSURLCache::cachedEntryForURL(m_request.URL());
+    if (entry && freshOnly && !NSURLCache::isFresh(*entry, PlatformClock::now()))
+        entry.reset();
     if (entry && entry->statusCode == 200) {
         // The entry may still be coded (stored by the network layer as it came);
         // one that does not decode is dropped and loaded afresh.
@@ -305,12 +318,12 @@ void NSURLConnection::sendToNetwork()
 
     switch (m_request.cachePolicy()) {
     case NSURLRequestCachePolicy::UseProtocolCachePolicy:
-        request.setAttribute(
-            QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-        break;
     case NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData:
+        // The cache was looked at already where it may serve; this connection
+        // stores what the answer's headers allow.
         request.setAttribute(
             QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, !m_storesInCache);
         break;
     case NSURLRequestCachePolicy::ReturnCacheDataElseLoad:
     case NSURLRequestCachePolicy::ReturnCacheDataDontLoad:
@@ -505,7 +518,12 @@ void NSURLConnection::onFinished()
         return;
     }
     if (m_storesInCache && m_statusCode == 200) {
-        NSURLCache::storeEntryForURL(m_request.URL(), m_statusCode, headersOf(reply), m_cacheBody);
+        const HTTPHeaderFields headers = headersOf(reply);
+        if (!m_storesByFreshness
+            || NSURLCache::freshnessLifetime(headers, PlatformClock::now()) > 0)
+            NSURLCache::storeEntryForURL(m_request.URL(), m_statusCode, headers, m_cacheBody);
+        else
+            NSURLCache::removeCachedResponseForRequest(m_request);
     }
     m_cacheBody.clear();
     finishLoad();

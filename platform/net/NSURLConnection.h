@@ -30,7 +30,10 @@ class QNetworkReply;
 //   delivers more fails (the cap counts inflated bytes, so a small compressed
 //   body cannot expand without bound).
 // - Cache policies as NSURLRequestCachePolicy describes; ReturnCacheDataElseLoad
-//   answers from the URL cache (NSURLCache) at any age and stores what it loads.
+//   answers from the URL cache (NSURLCache) at any age and stores what it loads;
+//   UseProtocolCachePolicy answers from it only while the stored answer is
+//   fresh by its headers (on the platform clock), and it and
+//   ReloadIgnoringLocalCacheData store only answers that have a lifetime.
 //
 // Connections are made and used on the main thread: their callbacks and their
 // time-out run on the main run loop. (Worker threads that need HTTP use
@@ -88,7 +91,7 @@ public:
 
 private:
     void startLoad();
-    bool startFromCache(bool mayLoad);
+    bool startFromCache(bool mayLoad, bool freshOnly);
     void deliverCachedAnswer();
     void sendToNetwork();
 
@@ -132,6 +135,8 @@ private:
     int m_statusCode = 0;
 
     bool m_storesInCache = false;
+    // Stored only when the answer's freshness headers give it a lifetime.
+    bool m_storesByFreshness = false;
     QByteArray m_cacheBody;
     struct CachedAnswer;
     std::unique_ptr<CachedAnswer> m_cached;

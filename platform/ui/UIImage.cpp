@@ -117,6 +117,26 @@ UIImage UIImage::imageWithData(const QByteArray &data)
     return fromQImage(raster, 1);
 }
 
+UIImage UIImage::imageWithRasterData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return UIImage();
+    QBuffer buf;
+    buf.setData(data);
+    buf.open(QIODevice::ReadOnly);
+    // The format is read from the bytes, never from a name or a header.
+    const QByteArray format = QImageReader::imageFormat(&buf).toLower();
+    if (format != "jpeg" && format != "png" && format != "gif")
+        return UIImage();
+    buf.seek(0);
+    QImageReader reader(&buf, format);
+    reader.setDecideFormatFromContent(false);
+    const QImage raster = reader.read();
+    if (raster.isNull())
+        return UIImage();
+    return fromQImage(raster, 1);
+}
+
 UIImage UIImage::fromQImage(const QImage &image, qreal scale)
 {
     if (image.isNull() || scale <= 0)

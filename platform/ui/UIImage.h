@@ -24,6 +24,10 @@ public:
     static UIImage imageNamed(const QString &name);
     static UIImage imageWithContentsOfFile(const QString &path);
     static UIImage imageWithData(const QByteArray &data);
+    // Only the raster formats of pictures from outside (JPEG, PNG, GIF), told
+    // by their contents: vector drawings (SVG) can reference other files and
+    // are refused, like anything else that is no such picture.
+    static UIImage imageWithRasterData(const QByteArray &data);
     // A raster picture whose pixels are `scale` per point.
     static UIImage fromQImage(const QImage &image, qreal scale = 1);
 

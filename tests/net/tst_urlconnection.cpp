@@ -525,6 +525,54 @@ private slots:
         QCOMPARE(server->requestCount(), 3);
     }
 
+    // How long a stored answer serves under HTTP's rules, from its headers.
+    void freshnessFromHeaders_data()
+    {
+        QTest::addColumn<QString>("cacheControl"); // null: absent
+        QTest::addColumn<QString>("expires");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<double>("lifetime");
+
+        const QString none;
+        const QString date = QStringLiteral("Sun, 06 Nov 1994 08:49:37 GMT");
+        QTest::newRow("max-age") << "public, max-age=600" << none << none << 600.0;
+        QTest::newRow("max-age wins over Expires")
+            << "max-age=60"
+            << "Sun, 06 Nov 1994 09:49:37 GMT" << date << 60.0;
+        QTest::newRow("Expires against Date")
+            << none << "Sun, 06 Nov 1994 09:49:37 GMT" << date << 3600.0;
+        QTest::newRow("Expires in the RFC 850 form")
+            << none << "Sunday, 06-Nov-94 08:59:37 GMT" << date << 600.0;
+        QTest::newRow("Expires before Date")
+            << none << "Sun, 06 Nov 1994 08:00:00 GMT" << date << 0.0;
+        QTest::newRow("Expires that is no date") << none << "0" << date << 0.0;
+        QTest::newRow("no-cache") << "no-cache, max-age=600" << none << none << 0.0;
+        QTest::newRow("no-store") << "max-age=600, no-store" << none << none << 0.0;
+        QTest::newRow("nothing said") << none << none << date << 0.0;
+    }
+
+    void freshnessFromHeaders()
+    {
+        QFETCH(QString, cacheControl);
+        QFETCH(QString, expires);
+        QFETCH(QString, date);
+        QFETCH(double, lifetime);
+        HTTPHeaderFields headers;
+        headers.set(QStringLiteral("Cache-Control"), cacheControl);
+        headers.set(QStringLiteral("Expires"), expires);
+        headers.set(QStringLiteral("Date"), date);
+        QCOMPARE(NSURLCache::freshnessLifetime(headers, 0), lifetime);
+
+        // Fresh until the lifetime has gone by, and not when the clock was set
+        // back behind the moment it was stored.
+        NSURLCache::Entry entry;
+        entry.headers = headers;
+        entry.storedAt = 1'000'000;
+        QCOMPARE(NSURLCache::isFresh(entry, entry.storedAt + lifetime - 1), lifetime > 1);
+        QVERIFY(!NSURLCache::isFresh(entry, entry.storedAt + lifetime));
+        QVERIFY(!NSURLCache::isFresh(entry, entry.storedAt - 10));
+    }
+
     void cacheOnlyPolicyFailsWithoutEntry()
     {
         auto rec = load(get(server->url(QStringLiteral("/none")), Policy::ReturnCacheDataDontLoad));

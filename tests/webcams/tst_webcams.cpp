@@ -74,6 +74,9 @@ private slots:
     void brokenImages_data();
     void brokenImages();
     void failureShowsAlert();
+    void addressReferencesAreDecoded();
+    void storedPictureOnlyWhileFresh_data();
+    void storedPictureOnlyWhileFresh();
     void refreshButtonAfterThirtySeconds();
     void memoryWarningDropsPages();
 
@@ -361,7 +364,12 @@ void tst_Webcams::brokenImages_data()
     QTest::newRow("announced over the limit") << QByteArray(500001, 'x') << false << false;
     QTest::newRow("no image") << QByteArray("<html>not found</html>") << false << true;
     QTest::newRow("empty") << QByteArray() << false << true;
-    QTest::newRow("no length, no image") << QByteArray(600000, 'x') << true << true;
+    QTest::newRow("no length, over the limit") << QByteArray(600000, 'x') << true << false;
+    // A drawing is no camera picture: its references could draw local files.
+    QTest::newRow("svg drawing") << QByteArray(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+        "<rect width='40' height='30' fill='red'/></svg>")
+                                 << false << true;
 }
 
 void tst_Webcams::brokenImages()
@@ -384,7 +392,17 @@ void tst_Webcams::brokenImages()
     QVERIFY(!picture->image().isNull());
     QCOMPARE(text->text(), NSLocalizedString(QStringLiteral("ImgNonDisponibile")));
     QVERIFY(text->text() != QStringLiteral("ImgNonDisponibile"));
-    QCOMPARE(text->frame(), QRectF(380, 200, 200, 30));
+    QCOMPARE(text->frame().x(), 380.0);
+    QCOMPARE(text->frame().size(), QSizeF(200, 30));
+    // The text stands clear of the picture drawn centred in its frame.
+    const QSizeF drawn = picture->image().size();
+    const QRectF pictureRect(
+        picture->frame().center() - QPointF(drawn.width(), drawn.height()) / 2, drawn);
+    QVERIFY2(!text->frame().intersects(pictureRect),
+        qPrintable(QStringLiteral("text at y %1, picture to y %2")
+                       .arg(text->frame().y())
+                       .arg(pictureRect.bottom())));
+    QVERIFY(text->frame().bottom() <= picture->frame().bottom());
     QVERIFY(!viewer->loadingIndicator()->isAnimating());
     QVERIFY(!NetworkActivity::isActive(viewer));
 
@@ -405,6 +423,53 @@ void tst_Webcams::failureShowsAlert()
     QVERIFY(!NetworkActivity::isActive(viewer));
     VirtualTime::advance(31);
     QVERIFY(!viewer->refreshButton()->isEnabled());
+}
+
+void tst_Webcams::addressReferencesAreDecoded()
+{
+    m_server->setAnswer(
+        QStringLiteral("/snap"), LoopbackServer::Answer::ok(pngBytes(), "image/png"));
+    auto *viewer = new WebcamViewController;
+    m_made << viewer;
+    viewer->setTableData({ row(QStringLiteral("Cam"), QString(),
+        m_server->url(QStringLiteral("/snap?cam=3&amp;size=big&#38;t=1"))) });
+    viewer->view()->setFrame(QRectF(0, 0, 320, 319));
+    QVERIFY(waitForDownload(viewer));
+    QCOMPARE(m_server->lastRequest().query, QStringLiteral("cam=3&size=big&t=1"));
+    QCOMPARE(viewer->pageViews(0).size(), 1);
+}
+
+void tst_Webcams::storedPictureOnlyWhileFresh_data()
+{
+    QTest::addColumn<QByteArray>("cacheControl"); // empty: no freshness header
+    QTest::addColumn<double>("later"); // seconds until the viewer opens again
+    QTest::addColumn<int>("requests"); // for the second opening
+
+    QTest::newRow("fresh for 10 minutes, opened again after 1")
+        << QByteArray("max-age=600") << 60.0 << 1;
+    QTest::newRow("fresh for 10 minutes, opened again days later")
+        << QByteArray("max-age=600") << 3 * 86400.0 << 2;
+    QTest::newRow("no freshness given") << QByteArray() << 60.0 << 2;
+    QTest::newRow("no-cache") << QByteArray("no-cache") << 1.0 << 2;
+}
+
+void tst_Webcams::storedPictureOnlyWhileFresh()
+{
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(double, later);
+    QFETCH(int, requests);
+    LoopbackServer::Answer answer = LoopbackServer::Answer::ok(pngBytes(), "image/png");
+    if (!cacheControl.isEmpty())
+        answer.header("Cache-Control", cacheControl);
+    m_server->setAnswer(camPath(0), answer);
+
+    QVERIFY(waitForDownload(openViewer(1, 0)));
+    QCOMPARE(m_server->requestCount(camPath(0)), 1);
+    VirtualTime::advance(later);
+    WebcamViewController *again = openViewer(1, 0);
+    QVERIFY(waitForDownload(again));
+    QCOMPARE(m_server->requestCount(camPath(0)), requests);
+    QCOMPARE(again->pageViews(0).size(), 1);
 }
 
 void tst_Webcams::refreshButtonAfterThirtySeconds()
