@@ -17,6 +17,10 @@
 class DataServiceRequest
 {
 public:
+    // No real answer of the data service comes near this size; a bigger one
+    // fails as a lost connection does, instead of filling the memory.
+    static constexpr qint64 kMaximumAnswerSize = 4 * 1024 * 1024;
+
     // What every request reads from the bundle.
     struct Settings
     {

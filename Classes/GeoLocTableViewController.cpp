@@ -181,6 +181,7 @@ void GeoLocTableViewController::getCurrentLocationDataFromServer()
         requestFailed();
         return;
     }
+    connection->setMaximumResponseSize(DataServiceRequest::kMaximumAnswerSize);
     m_feedConnection = connection;
     m_feedStatus = 0;
     NetworkActivity::begin(this);
@@ -268,6 +269,11 @@ void GeoLocTableViewController::parserParseErrorOccurred(
 {
     Q_UNUSED(parser);
     Q_UNUSED(parseError);
+    // The rows read before the error are dropped, as after a failed
+    // connection, and the table is redrawn: a row on screen must never open
+    // a place of another answer.
+    m_tableData.clear();
+    tableView()->reloadData();
     showAlert(QStringLiteral("ErroreAnalisiDati"));
     if (m_spinner)
         m_spinner->stopAnimating();

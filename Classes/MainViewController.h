@@ -3,6 +3,7 @@
 #include "CLLocation.h"
 #include "CLLocationManager.h"
 #include "CLLocationManagerDelegate.h"
+#include "DataServiceRequest.h"
 #include "MainTableViewController.h"
 #include "MainTableViewControllerDelegate.h"
 #include "NSDate.h"
@@ -81,7 +82,7 @@ public:
     static constexpr int kMinimumRefreshMinutes = 1;
     static constexpr int kMaximumRefreshMinutes = 1440;
     // No real report comes near this size; a bigger answer is a failure.
-    static constexpr qint64 kMaximumAnswerSize = 4 * 1024 * 1024;
+    static constexpr qint64 kMaximumAnswerSize = DataServiceRequest::kMaximumAnswerSize;
 
     explicit MainViewController(QObject *parent = nullptr);
     ~MainViewController() override;

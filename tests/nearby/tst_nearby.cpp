@@ -521,25 +521,30 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("rowsKept");
+        QTest::addColumn<int>("rowsDrawn");
 
+        // A failed connection leaves the old rows drawn until the next
+        // redraw, but they open nothing; a parse error redraws the table
+        // empty, so no row read before it can be drawn or opened.
         QTest::newRow("no service") << "refused"
-                                    << "ConnessioneNonDisponibile" << 0;
+                                    << "ConnessioneNonDisponibile" << 3;
         QTest::newRow("no answer within 60 s") << "silent"
-                                               << "ConnessioneNonDisponibile" << 0;
+                                               << "ConnessioneNonDisponibile" << 3;
         QTest::newRow("error page") << "500"
-                                    << "ConnessioneNonDisponibile" << 0;
+                                    << "ConnessioneNonDisponibile" << 3;
+        QTest::newRow("answer over the size limit") << "huge"
+                                                    << "ConnessioneNonDisponibile" << 3;
         QTest::newRow("empty answer") << "empty"
                                       << "ErroreAnalisiDati" << 0;
         QTest::newRow("cut-off document") << "truncated"
-                                          << "ErroreAnalisiDati" << 2;
+                                          << "ErroreAnalisiDati" << 0;
     }
 
     void failures()
     {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        QFETCH(int, rowsKept);
+        QFETCH(int, rowsDrawn);
         NSBundle::setLanguage(QStringLiteral("en"));
 
         // An earlier list, then a refresh that fails.
@@ -556,6 +561,10 @@ private slots:
             m_nearby = LoopbackServer::Answer::withStatus(500, kThreePlaces);
         else if (kind == "empty")
             m_nearby = LoopbackServer::Answer::ok(QByteArray(), "text/xml");
+        else if (kind == "huge")
+            m_nearby = LoopbackServer::Answer::ok(kThreePlaces.left(kThreePlaces.size() - 9)
+                    + QByteArray(DataServiceRequest::kMaximumAnswerSize, ' ') + "</vicine>",
+                "text/xml");
         else
             m_nearby = LoopbackServer::Answer::ok(
                 kThreePlaces.left(kThreePlaces.indexOf("id=\"0\"")), "text/xml");
@@ -575,9 +584,8 @@ private slots:
         QCOMPARE(alertMessages(), QStringList { text });
         QCOMPARE(UIAlertView::visibleAlerts().first()->buttonTitleAtIndex(0), "OK");
         verifyIdle(screen);
-        // Rows read before a parse error stay in the list, the table as drawn.
-        QCOMPARE(screen->tableData().size(), rowsKept);
-        QCOMPARE(screen->tableView()->numberOfRowsInSection(0), 3);
+        QVERIFY(screen->tableData().isEmpty());
+        QCOMPARE(screen->tableView()->numberOfRowsInSection(0), rowsDrawn);
     }
 
     // ------------------------------------------------- inside the application
