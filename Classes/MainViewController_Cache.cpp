@@ -38,6 +38,14 @@ double minutesSince(const NSDate &date)
     return -date.timeIntervalSinceNow() / 60.0;
 }
 
+// A file dated after now (the clock was set back since it was written) has
+// no age that can be trusted: it counts as stale, never as fresh for ever.
+bool olderThan(const NSDate &date, double minutes)
+{
+    const double age = minutesSince(date);
+    return age < 0 || age > minutes;
+}
+
 } // namespace
 
 QString MainViewController::cacheFileName(int lid, int type, bool hourly)
@@ -80,7 +88,7 @@ bool MainViewController::showCacheFile(const QString &relativeName, double maxim
     if (modified.isNull())
         return false;
     m_creationDate = modified;
-    if (minutesSince(modified) > maximumMinutes)
+    if (olderThan(modified, maximumMinutes))
         return false;
 
     const QByteArray bytes = files->contentsAtPath(path);
@@ -122,7 +130,7 @@ void MainViewController::cacheCleaner()
             return; // the remaining files wait for the next pass
         if (attributes.value(NSFileType).toString() == NSFileTypeDirectory)
             continue;
-        if (minutesSince(NSFileManager::fileModificationDate(attributes)) <= kFallbackCacheMinutes)
+        if (!olderThan(NSFileManager::fileModificationDate(attributes), kFallbackCacheMinutes))
             continue;
         if (!files->removeItemAtPathError(path))
             NSLog(kRemovalFailed);

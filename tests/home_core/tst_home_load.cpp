@@ -574,6 +574,22 @@ private slots:
             QStringLiteral("cache/cachedData_1234_4"));
     }
 
+    // A file dated in the future (the clock set back since it was written)
+    // is stale: no lookup takes it, and the cleaning pass removes it.
+    void futureDatedFileIsStale()
+    {
+        const QString file = QStringLiteral("cache/cachedData_1234_0");
+        writeCacheFile(file, reportFor(0, 1234), -3600);
+        m_server->stop();
+        load(1234, 0);
+        QCOMPARE(
+            alertMessages(), QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
+        QVERIFY(home()->localita().isEmpty());
+
+        home()->cacheCleaner();
+        QVERIFY(!QFile::exists(documents(file)));
+    }
+
     void cacheCleaner()
     {
         writeCacheFile("cache/cachedData_1_0", "old", 49 * 3600);
