@@ -222,23 +222,31 @@ void TavreloAppDelegate::loadLocationWithLidAndType(int lid, int type)
     m_mainVC->loadLocation(nullptr);
 }
 
+UINavigationController *TavreloAppDelegate::moreNavigationController() const
+{
+    return m_tabBarController ? qobject_cast<UINavigationController *>(
+               m_tabBarController->viewControllers().value(kMoreTab))
+                              : nullptr;
+}
+
 void TavreloAppDelegate::addSegnalazione(const QString &localita)
 {
     m_localitaSegnalazione = localita;
-    if (m_tabBarController) {
-        if (auto *nav
-            = qobject_cast<UINavigationController *>(m_tabBarController->selectedViewController()))
-            nav->popToRootViewControllerAnimated(false);
-    }
+    // One form per hand-off: a second tap before the form is shown replaces
+    // the pending one instead of pushing a second form.
+    NSObject::cancelPreviousPerformRequestsWithTargetSelectorObject(
+        this, "mostraViewController", QVariant());
+    // The form belongs to the more tab, whichever tab the user has switched
+    // to meanwhile.
+    if (UINavigationController *nav = moreNavigationController())
+        nav->popToRootViewControllerAnimated(false);
     NSObject::performSelectorWithObjectAfterDelay(
         this, "mostraViewController", QVariant(), kReportFormDelay);
 }
 
 void TavreloAppDelegate::mostraViewController()
 {
-    auto *nav = m_tabBarController
-        ? qobject_cast<UINavigationController *>(m_tabBarController->selectedViewController())
-        : nullptr;
+    UINavigationController *nav = moreNavigationController();
     if (!nav)
         return;
     auto *form = new NuovaSegnalazioneTableViewController;

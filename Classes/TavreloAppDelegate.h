@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class UINavigationController;
+
 // The application delegate: it starts the application (database, unit
 // settings, install event, the five tabs), pauses and resumes the Home
 // screen's refresh with the application's activity, and is every screen's
@@ -28,6 +30,8 @@ public:
 
     // The delay between the report hand-off and the form's opening.
     static constexpr double kReportFormDelay = 0.2;
+    // The more tab, where the report form opens.
+    static constexpr int kMoreTab = 4;
 
     explicit TavreloAppDelegate(QObject *parent = nullptr);
     ~TavreloAppDelegate() override;
@@ -77,7 +81,8 @@ public:
     // Shows a location on the Home screen.
     void loadLocationWithLidAndType(int lid, int type);
     // Opens the report form for the location on the Home screen (currentLid)
-    // on the selected tab, kReportFormDelay seconds later.
+    // on the more tab, kReportFormDelay seconds later; a hand-off still
+    // pending is replaced.
     void addSegnalazione(const QString &localita);
     // The Home screen's location is no longer a favourite.
     void currentLidIsNotFavAnymore();
@@ -91,6 +96,7 @@ public slots:
     void mostraViewController();
 
 private:
+    UINavigationController *moreNavigationController() const;
     void readUnitSettings();
     void sendInstallEvent();
     void buildTabs();

@@ -471,6 +471,46 @@ private slots:
         QCOMPARE(d->localitaSegnalazione(), QStringLiteral("Milano"));
     }
 
+    // A second hand-off within the delay, or a tab switch within it, still
+    // opens one form, on the more tab.
+    void reportHandOffTwiceOrAcrossATabSwitch_data()
+    {
+        QTest::addColumn<bool>("secondTap");
+        QTest::addColumn<int>("switchTo"); // -1: no tab switch
+        QTest::newRow("second tap within 0.2 s") << true << -1;
+        QTest::newRow("tab switch within 0.2 s") << false << 1;
+        QTest::newRow("both") << true << 2;
+    }
+
+    void reportHandOffTwiceOrAcrossATabSwitch()
+    {
+        QFETCH(bool, secondTap);
+        QFETCH(int, switchTo);
+        TavreloAppDelegate *d = launch();
+        QVERIFY(d);
+        d->tabBarController()->setSelectedIndex(4);
+        d->setCurrentLid(4711);
+        d->addSegnalazione(QStringLiteral("Milano"));
+        VirtualTime::advance(0.1);
+        if (switchTo >= 0)
+            d->tabBarController()->setSelectedIndex(switchTo);
+        if (secondTap) {
+            d->tabBarController()->setSelectedIndex(4);
+            d->addSegnalazione(QStringLiteral("Milano"));
+            if (switchTo >= 0)
+                d->tabBarController()->setSelectedIndex(switchTo);
+        }
+        VirtualTime::advance(0.5);
+
+        const QList<UIViewController *> stack = tab(4)->viewControllers();
+        QCOMPARE(stack.size(), 2);
+        QVERIFY(qobject_cast<NuovaSegnalazioneTableViewController *>(stack[1]));
+        for (int other = 0; other < 4; ++other) {
+            for (UIViewController *screen : tab(other)->viewControllers())
+                QVERIFY(!qobject_cast<NuovaSegnalazioneTableViewController *>(screen));
+        }
+    }
+
     void currentLidIsNotFavAnymore()
     {
         TavreloAppDelegate *d = launch();
