@@ -448,12 +448,17 @@ private:
     void layoutSeaRows(int type);
     void buildPanelForType(int type);
     void preparePanelForReportType(int type);
+    // Closes the options menu, if open, without a choice.
+    void dismissOptions();
     void updateFavouriteState();
     void fillPanelForType(int type);
     void showNoReportsView();
     QPointer<MainTableViewController> m_tableviewController;
     QPointer<UIView> m_noResultView;
     QPointer<UIImageView> m_fumetto;
+    // The options menu while it is open; its choices act on the report it
+    // was opened for, so the reset before the next report closes it.
+    QPointer<UIActionSheet> m_optionsSheet;
     bool m_isNeve = false;
     bool m_hasWebcam = false;
     bool m_isItaly = false;

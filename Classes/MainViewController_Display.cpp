@@ -302,6 +302,8 @@ void MainViewController::resetCentralView()
 
     m_localita.clear();
     releaseView(m_fumetto);
+    // A menu left open acts on the report it was opened for: it goes with it.
+    dismissOptions();
 
     releasePanels();
 

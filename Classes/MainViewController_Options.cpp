@@ -86,13 +86,26 @@ void MainViewController::showOptions(QObject *sender)
     sheet->setCancelButtonIndex(
         sheet->addButtonWithTitle(NSLocalizedString(QStringLiteral("Annulla"))));
     UIView *screen = view();
+    m_optionsSheet = sheet;
     sheet->showInView(screen && screen->window() ? screen->window() : screen);
+}
+
+void MainViewController::dismissOptions()
+{
+    if (UIActionSheet *sheet = m_optionsSheet)
+        sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), false);
+    m_optionsSheet.clear();
 }
 
 void MainViewController::actionSheetClickedButtonAtIndex(
     UIActionSheet *actionSheet, int buttonIndex)
 {
-    if (!actionSheet || buttonIndex == actionSheet->cancelButtonIndex() || buttonIndex < 0
+    // Only the menu of the report on screen acts; a choice that outlived its
+    // report is dropped.
+    if (!actionSheet || actionSheet != m_optionsSheet)
+        return;
+    m_optionsSheet.clear();
+    if (buttonIndex == actionSheet->cancelButtonIndex() || buttonIndex < 0
         || buttonIndex >= actionSheet->numberOfButtons())
         return;
     const QString title = actionSheet->buttonTitleAtIndex(buttonIndex);

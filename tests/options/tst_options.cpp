@@ -513,6 +513,32 @@ private slots:
         QVERIFY(labels.last()->text().isEmpty());
     }
 
+    // A menu left open while the refresh timer reloads goes with the report
+    // it was opened for: no choice of it acts on the next one.
+    void menuLeftOpenAcrossARefresh()
+    {
+        HomeHarness h(kStart);
+        QVERIFY(h.launch());
+        QVERIFY(h.show(4001, 3));
+        QPointer<UIActionSheet> open = openOptions(h);
+        QVERIFY(open);
+        const int info
+            = titles(open).indexOf(NSLocalizedString(QStringLiteral("Ulteriori informazioni")));
+        QVERIFY(info > 0);
+
+        VirtualTime::advance(h.home()->refreshTime());
+        QVERIFY(!open || !open->isVisible());
+        QVERIFY(!sheet());
+        if (open)
+            open->tapButtonAtIndex(info);
+        QTRY_VERIFY(!h.home()->updateInCorso());
+        VirtualTime::runDue();
+        QCOMPARE(overlays<InfoView>(h.window()).size(), 0);
+        // The menu of the new report works as ever.
+        QVERIFY(choose(h, QStringLiteral("Ulteriori informazioni")));
+        QCOMPARE(overlays<InfoView>(h.window()).size(), 1);
+    }
+
     void screenshots()
     {
         const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
