@@ -633,6 +633,25 @@ private slots:
         }
     }
 
+    // The places around a position are the ones there: a municipality that
+    // shares its name with a hamlet far away is not placed at the hamlet
+    // (Setteville of Belluno by Setteville of Guidonia, east of Rome).
+    void nearbyPlacesLieAround()
+    {
+        const HttpExchange x = HttpExchange::get(
+            QUrl(DataServiceRequest::nearbyLocationsForCoordsAddress(m_service.settings(), 41.9438,
+                12.6512, m_service.keyFor(DataServiceRequest::nearbyLocationsForCoordsMethod()))));
+        QCOMPARE(x.status, 200);
+        const QList<XMLElement> rows = elementsNamed(XMLDocument(x.body).root(), "riga");
+        QVERIFY(!rows.isEmpty());
+        const QStringList lazio { "Roma", "Rieti", "Latina", "Frosinone", "Viterbo" };
+        for (const XMLElement &r : rows) {
+            QVERIFY2(lazio.contains(r.attribute("provincia")),
+                qPrintable(r.attribute("nome") + QStringLiteral(" (") + r.attribute("provincia")
+                    + QLatin1Char(')')));
+        }
+    }
+
     void traffic()
     {
         const HttpExchange x = HttpExchange::get(QUrl(
