@@ -365,23 +365,35 @@ void TestWebView::tappedLinkReachesDelegate()
     }
 }
 
-// A finger moving up the page scrolls it by as much.
+// A finger moving up the page scrolls it by as much. The page itself says
+// when it takes input and how far it has scrolled: the drag starts once a
+// touch has reached the page's own listeners, and the check waits for the
+// page's scroll events, whatever the machine's speed.
 void TestWebView::dragScrollsPage()
 {
     m_web->loadHTMLStringBaseURL(
-        QString::fromUtf8(page("<div id=\"tall\" style=\"height:3000px\"></div>")), NSURL());
+        QString::fromUtf8(page("<div id=\"tall\" style=\"height:3000px\"></div><script>"
+                               "window.touched = 0; window.scrolled = 0;"
+                               "document.addEventListener('mousedown', () => ++window.touched);"
+                               "window.addEventListener('scroll', () => "
+                               "window.scrolled = window.scrollY);</script>")),
+        NSURL());
     QVERIFY(waitUntil([&] { return m_rec.ended(); }));
     QVERIFY(pageReady(QStringLiteral("tall")));
-    QVERIFY(waitForPixel(QPointF(100, 100), qRgb(255, 255, 255)));
-    m_window->dragFromPointToPoint(QPointF(160, 400), QPointF(160, 200), 10);
+    const auto pageValue = [&](const char *name) {
+        return m_web->stringByEvaluatingJavaScriptFromString(QString::fromLatin1(name)).toDouble();
+    };
+    // A touch made before the page's input is connected never reaches it:
+    // touch again until one has.
     QVERIFY(waitUntil([&] {
-        return m_web->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.scrollY"))
-                   .toDouble()
-            >= 150;
+        if (pageValue("window.touched") > 0)
+            return true;
+        m_window->tapAtPoint(QPointF(160, 300));
+        return false;
     }));
-    QVERIFY(
-        m_web->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.scrollY")).toDouble()
-        <= 250);
+    m_window->dragFromPointToPoint(QPointF(160, 400), QPointF(160, 200), 10);
+    QVERIFY(waitUntil([&] { return pageValue("window.scrolled") >= 150; }));
+    QVERIFY(pageValue("window.scrollY") <= 250);
     QCOMPARE(m_rec.asks(), QStringList({ "ask about:blank other" }));
 }
 
