@@ -103,6 +103,9 @@ class TestWebBanners : public QObject
 
     void checkLinks(UIWebView *web)
     {
+        // A banner tag writes its links from its script, which may run after
+        // the page reports it is complete: wait for the page's own links.
+        QVERIFY(waitFor([&] { return links(web).size() >= 5; }));
         const QStringList found = links(web);
         const QString base = m_service->baseUrl();
         QCOMPARE(found.size(), 5);
