@@ -14,10 +14,9 @@ constexpr qreal kMargin = 5;
 UIFont titleFont() { return UIFont::boldSystemFontOfSize(20); }
 } // namespace
 
-UINavigationBar::UINavigationBar(const QRectF &frame) : UIView(frame)
+UINavigationBar::UINavigationBar(const QRectF &frame)
+    : UIBar(frame)
 {
-    setBackgroundColor(UIColor::clearColor());
-    setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
 }
 
 UINavigationBar::~UINavigationBar()
@@ -29,34 +28,9 @@ UINavigationBar::~UINavigationBar()
         m_titleView->removeFromSuperview();
 }
 
-void UINavigationBar::setBarStyle(UIBarStyle style)
-{
-    if (m_style == style)
-        return;
-    m_style = style;
-    rebuild();
-}
-
-void UINavigationBar::setTranslucent(bool translucent)
-{
-    m_translucent = translucent;
-    setNeedsDisplay();
-}
-
-void UINavigationBar::setTintColor(const UIColor &tint)
-{
-    m_tint = tint;
-    rebuild();
-}
-
 QList<UINavigationItem *> UINavigationBar::items() const
 {
-    QList<UINavigationItem *> list;
-    for (const auto &i : m_items) {
-        if (i)
-            list << i.data();
-    }
-    return list;
+    return liveItems(m_items);
 }
 
 void UINavigationBar::setItemsAnimated(const QList<UINavigationItem *> &items, bool)
@@ -118,9 +92,10 @@ QString UINavigationBar::shownTitle() const
 
 UIColor UINavigationBar::buttonTint() const
 {
-    const QColor base = UIBarBaseColor(m_style, m_tint);
-    return UIColor::fromQColor(m_style == UIBarStyleDefault && !m_tint.isValid() ? base.darker(115)
-                                                                                 : base.lighter(125));
+    const QColor base = baseColor();
+    return UIColor::fromQColor(barStyle() == UIBarStyleDefault && !tintColor().isValid()
+            ? base.darker(115)
+            : base.lighter(125));
 }
 
 void UINavigationBar::watch()
@@ -225,17 +200,7 @@ void UINavigationBar::layoutSubviews()
 
 void UINavigationBar::drawRect(QPainter *p, const QRectF &rect)
 {
-    const QColor base = UIBarBaseColor(m_style, m_tint);
-    QLinearGradient g(rect.topLeft(), rect.bottomLeft());
-    g.setColorAt(0, base.lighter(140));
-    g.setColorAt(0.5, base.lighter(108));
-    g.setColorAt(0.51, base);
-    g.setColorAt(1, base.darker(112));
-    p->setOpacity(isTranslucent() ? 0.8 : 1.0);
-    p->fillRect(rect, g);
-    p->setPen(base.darker(200));
-    p->drawLine(rect.bottomLeft() - QPointF(0, 0.5), rect.bottomRight() - QPointF(0, 0.5));
-    p->setOpacity(1);
+    drawBarBackground(p, rect, true);
 
     const QString title = shownTitle();
     if (title.isEmpty())

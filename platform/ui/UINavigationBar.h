@@ -1,8 +1,7 @@
 #pragma once
 
+#include "UIBar.h"
 #include "UIBarButton.h"
-#include "UIBarStyle.h"
-#include "UIView.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,21 +12,12 @@ class UINavigationItem;
 // item: the title in the middle (or the item's title view), the item's left
 // button or, without one, a back button titled for the item below, and the
 // item's right button. Items are not owned (their screens own them).
-class UINavigationBar : public UIView
+class UINavigationBar : public UIBar
 {
     Q_OBJECT
 public:
-    static constexpr qreal kHeight = 44;
-
     explicit UINavigationBar(const QRectF &frame = QRectF(0, 0, 320, kHeight));
     ~UINavigationBar() override;
-
-    UIBarStyle barStyle() const { return m_style; }
-    void setBarStyle(UIBarStyle style);
-    bool isTranslucent() const { return m_translucent || m_style == UIBarStyleBlackTranslucent; }
-    void setTranslucent(bool translucent);
-    UIColor tintColor() const { return m_tint; }
-    void setTintColor(const UIColor &tint);
 
     QList<UINavigationItem *> items() const;
     void setItemsAnimated(const QList<UINavigationItem *> &items, bool animated);
@@ -54,15 +44,14 @@ signals:
     // its own (no controller connected) pops its top item.
     void backButtonTapped();
 
+protected:
+    void rebuild() override;
+
 private:
-    void rebuild();
     void watch();
     UIColor buttonTint() const;
 
     QList<QPointer<UINavigationItem>> m_items;
-    UIBarStyle m_style = UIBarStyleDefault;
-    bool m_translucent = false;
-    UIColor m_tint;
     QPointer<UIBarButton> m_leftButton;
     QPointer<UIBarButton> m_rightButton;
     QPointer<UIBarButton> m_backButton;

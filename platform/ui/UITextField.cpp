@@ -2,8 +2,6 @@
 
 #include "UIKeyboard.h"
 
-#include <QEvent>
-#include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,21 +25,14 @@ Qt::Alignment qtAlignment(UITextAlignment a)
 
 UITextField::UITextField(const QRectF &frame)
     : UIControl(frame)
+    , UITextInput(this, new QLineEdit)
+    , m_edit(static_cast<QLineEdit *>(m_editor))
 {
     setBackgroundColor(UIColor::clearColor());
     setOpaque(false);
-    m_edit = new QLineEdit;
     m_edit->setFrame(false);
-    m_edit->setAttribute(Qt::WA_TranslucentBackground);
-    m_edit->setMinimumSize(0, 0);
-    m_edit->setContextMenuPolicy(Qt::NoContextMenu);
-    m_proxy = new QGraphicsProxyWidget(this);
-    m_proxy->setWidget(m_edit);
-    m_proxy->setMinimumSize(0, 0);
-    m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &t) { userEdited(t); });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { returnPressed(); });
-    m_edit->setFont(m_font.toQFont());
     m_edit->setAlignment(qtAlignment(m_alignment));
     updatePalette();
     updateHints();
@@ -50,15 +41,8 @@ UITextField::UITextField(const QRectF &frame)
 
 UITextField::~UITextField()
 {
-    // The editor goes first, while this object is whole: its last signals
-    // (focus loss on destruction) must find no one listening.
-    m_edit->removeEventFilter(this);
-    QObject::disconnect(m_edit, nullptr, this, nullptr);
-    delete m_proxy;
-    m_proxy = nullptr;
+    releaseEditor();
     m_edit = nullptr;
-    if (UIKeyboard::firstResponder() == this)
-        UIKeyboard::setFirstResponder(nullptr);
 }
 
 // ---------------------------------------------------------------- text
@@ -83,18 +67,6 @@ void UITextField::setPlaceholder(const QString &placeholder)
     m_edit->setPlaceholderText(placeholder);
 }
 
-void UITextField::setFont(const UIFont &font)
-{
-    m_font = font;
-    m_edit->setFont(font.toQFont());
-}
-
-void UITextField::setTextColor(const UIColor &color)
-{
-    m_textColor = color;
-    updatePalette();
-}
-
 void UITextField::setTextAlignment(UITextAlignment alignment)
 {
     m_alignment = alignment;
@@ -114,24 +86,6 @@ void UITextField::setClearButtonMode(UITextFieldViewMode mode)
     updateClearButton();
 }
 
-void UITextField::setKeyboardType(UIKeyboardType type)
-{
-    m_keyboardType = type;
-    updateHints();
-}
-
-void UITextField::setAutocorrectionType(UITextAutocorrectionType type)
-{
-    m_autocorrection = type;
-    updateHints();
-}
-
-void UITextField::setAutocapitalizationType(UITextAutocapitalizationType type)
-{
-    m_autocapitalization = type;
-    updateHints();
-}
-
 void UITextField::setSecureTextEntry(bool on)
 {
     m_secure = on;
@@ -141,12 +95,7 @@ void UITextField::setSecureTextEntry(bool on)
 
 void UITextField::updatePalette()
 {
-    QPalette pal = m_edit->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Window, Qt::transparent);
-    const QColor text = m_textColor.isValid() ? m_textColor.toQColor() : QColor(Qt::black);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::WindowText, text);
+    QPalette pal = editorPalette();
     pal.setColor(QPalette::PlaceholderText, QColor(179, 179, 179));
     m_edit->setPalette(pal);
 }
@@ -226,73 +175,60 @@ bool UITextField::canBecomeFirstResponder() const
 
 bool UITextField::isFirstResponder() const
 {
-    return UIKeyboard::firstResponder() == this;
+    return inputIsFirstResponder();
 }
 
 bool UITextField::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
+    return beginEditing();
+}
+
+bool UITextField::resignFirstResponder()
+{
+    return endEditing();
+}
+
+QString UITextField::editorText() const
+{
+    return m_edit->text();
+}
+
+bool UITextField::shouldBeginEditing()
+{
+    UITextFieldDelegate *d = delegate();
+    return !d || d->textFieldShouldBeginEditing(this);
+}
+
+void UITextField::didBeginEditing()
+{
     QPointer<UITextField> self(this);
-    if (UITextFieldDelegate *d = delegate()) {
-        if (!d->textFieldShouldBeginEditing(this))
-            return false;
-        if (!self)
-            return false;
-    }
-    if (UIView *current = UIKeyboard::firstResponder()) {
-        if (!current->resignFirstResponder())
-            return false;
-        if (!self)
-            return false;
-    }
-    UIKeyboard::setFirstResponder(this);
-    m_accepted = m_edit->text();
-    m_proxy->setFocus(Qt::OtherFocusReason);
-    m_edit->setFocus(Qt::OtherFocusReason);
     updateClearButton();
     if (UITextFieldDelegate *d = delegate())
         d->textFieldDidBeginEditing(this);
     if (self)
         sendActionsForControlEvents(UIControlEventEditingDidBegin);
-    return true;
 }
 
-bool UITextField::resignFirstResponder()
+bool UITextField::shouldEndEditing()
 {
-    if (!isFirstResponder())
-        return true;
+    UITextFieldDelegate *d = delegate();
+    return !d || d->textFieldShouldEndEditing(this);
+}
+
+void UITextField::didEndEditing()
+{
     QPointer<UITextField> self(this);
-    if (UITextFieldDelegate *d = delegate()) {
-        if (!d->textFieldShouldEndEditing(this))
-            return false;
-        if (!self)
-            return true;
-    }
-    UIKeyboard::setFirstResponder(nullptr);
-    m_edit->clearFocus();
-    m_proxy->clearFocus();
     updateClearButton();
     if (UITextFieldDelegate *d = delegate())
         d->textFieldDidEndEditing(this);
     if (self)
         sendActionsForControlEvents(UIControlEventEditingDidEnd);
-    return true;
 }
 
 bool UITextField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && event->type() == QEvent::FocusIn && !isFirstResponder()) {
-        // A press on the editor itself: editing begins, unless refused.
-        if (!becomeFirstResponder()) {
-            m_edit->clearFocus();
-            return true;
-        }
-    }
-    // Focus leaving the editor (another window, a press elsewhere) does not
-    // end the editing: only resigning does, as on the phone.
+    if (filterEditorFocus(watched, event, true))
+        return true;
     return UIControl::eventFilter(watched, event);
 }
 
@@ -330,9 +266,7 @@ QRectF UITextField::textRectForBounds(const QRectF &bounds) const
 
 void UITextField::layoutEditor()
 {
-    const QRectF r = textRectForBounds(bounds());
-    m_proxy->setGeometry(
-        QRectF(r.topLeft(), QSizeF(qMax<qreal>(0, r.width()), qMax<qreal>(0, r.height()))));
+    placeEditor(textRectForBounds(bounds()));
 }
 
 void UITextField::boundsSizeChanged(const QSizeF &oldSize)

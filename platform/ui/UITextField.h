@@ -1,12 +1,10 @@
 #pragma once
 
 #include "UIControl.h"
-#include "UIFont.h"
 #include "UIStringDrawing.h"
 #include "UITextFieldDelegate.h"
-#include "UITextInputTraits.h"
+#include "UITextInput.h"
 
-class QGraphicsProxyWidget;
 class QLineEdit;
 
 enum UITextBorderStyle {
@@ -33,7 +31,7 @@ enum UITextFieldViewMode {
 // (EditingDidBegin, EditingChanged for each edit by the user, EditingDidEnd,
 // EditingDidEndOnExit at an accepted Return, which also ends editing when an
 // action is registered for it).
-class UITextField : public UIControl
+class UITextField : public UIControl, public UITextInput
 {
     Q_OBJECT
 public:
@@ -49,10 +47,6 @@ public:
     void setText(const QString &text);
     QString placeholder() const { return m_placeholder; }
     void setPlaceholder(const QString &placeholder);
-    UIFont font() const { return m_font; }
-    void setFont(const UIFont &font);
-    UIColor textColor() const { return m_textColor; }
-    void setTextColor(const UIColor &color);
     UITextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(UITextAlignment alignment);
     UITextBorderStyle borderStyle() const { return m_borderStyle; }
@@ -61,14 +55,6 @@ public:
     UITextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
     void setClearButtonMode(UITextFieldViewMode mode);
 
-    UIKeyboardType keyboardType() const { return m_keyboardType; }
-    void setKeyboardType(UIKeyboardType type);
-    UIReturnKeyType returnKeyType() const { return m_returnKeyType; }
-    void setReturnKeyType(UIReturnKeyType type) { m_returnKeyType = type; }
-    UITextAutocorrectionType autocorrectionType() const { return m_autocorrection; }
-    void setAutocorrectionType(UITextAutocorrectionType type);
-    UITextAutocapitalizationType autocapitalizationType() const { return m_autocapitalization; }
-    void setAutocapitalizationType(UITextAutocapitalizationType type);
     // Shows each character as a dot.
     bool isSecureTextEntry() const { return m_secure; }
     void setSecureTextEntry(bool on);
@@ -96,29 +82,25 @@ protected:
     void boundsSizeChanged(const QSizeF &oldSize) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    QString editorText() const override;
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    void updateHints() override;
+    void updatePalette() override;
+
 private:
     void userEdited(const QString &text);
     void returnPressed();
     void layoutEditor();
-    void updatePalette();
-    void updateHints();
     void updateClearButton();
 
     UIWeakDelegate<UITextFieldDelegate> m_delegate;
-    QGraphicsProxyWidget *m_proxy = nullptr;
     QLineEdit *m_edit = nullptr;
-    QString m_accepted; // the text as of the last accepted change
     QString m_placeholder;
-    UIFont m_font = UIFont::systemFontOfSize(12);
-    UIColor m_textColor = UIColor::blackColor();
     UITextAlignment m_alignment = UITextAlignmentLeft;
     UITextBorderStyle m_borderStyle = UITextBorderStyleNone;
     UITextFieldViewMode m_clearButtonMode = UITextFieldViewModeNever;
-    UIKeyboardType m_keyboardType = UIKeyboardTypeDefault;
-    UIReturnKeyType m_returnKeyType = UIReturnKeyDefault;
-    UITextAutocorrectionType m_autocorrection = UITextAutocorrectionTypeDefault;
-    UITextAutocapitalizationType m_autocapitalization = UITextAutocapitalizationTypeSentences;
     bool m_secure = false;
-    bool m_reverting = false;
-    bool m_asking = false;
 };

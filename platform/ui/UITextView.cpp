@@ -2,8 +2,6 @@
 
 #include "UIKeyboard.h"
 
-#include <QEvent>
-#include <QGraphicsProxyWidget>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,23 +26,16 @@ Qt::Alignment qtAlignment(UITextAlignment a)
 
 UITextView::UITextView(const QRectF &frame)
     : UIView(frame)
+    , UITextInput(this, new QPlainTextEdit)
+    , m_edit(static_cast<QPlainTextEdit *>(m_editor))
 {
     setBackgroundColor(UIColor::whiteColor());
-    m_edit = new QPlainTextEdit;
     m_edit->setFrameShape(QFrame::NoFrame);
-    m_edit->setAttribute(Qt::WA_TranslucentBackground);
     m_edit->viewport()->setAutoFillBackground(false);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_edit->setMinimumSize(0, 0);
-    m_edit->setContextMenuPolicy(Qt::NoContextMenu);
     m_edit->document()->setDocumentMargin(4);
-    m_proxy = new QGraphicsProxyWidget(this);
-    m_proxy->setWidget(m_edit);
-    m_proxy->setMinimumSize(0, 0);
-    m_edit->installEventFilter(this);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
-    m_edit->setFont(m_font.toQFont());
     updatePalette();
     updateHints();
     layoutEditor();
@@ -52,14 +43,8 @@ UITextView::UITextView(const QRectF &frame)
 
 UITextView::~UITextView()
 {
-    // The editor goes first, while this object is whole (see UITextField).
-    m_edit->removeEventFilter(this);
-    QObject::disconnect(m_edit, nullptr, this, nullptr);
-    delete m_proxy;
-    m_proxy = nullptr;
+    releaseEditor();
     m_edit = nullptr;
-    if (UIKeyboard::firstResponder() == this)
-        UIKeyboard::setFirstResponder(nullptr);
 }
 
 QString UITextView::text() const
@@ -80,18 +65,6 @@ void UITextView::setText(const QString &text)
     m_reverting = false;
 }
 
-void UITextView::setFont(const UIFont &font)
-{
-    m_font = font;
-    m_edit->setFont(font.toQFont());
-}
-
-void UITextView::setTextColor(const UIColor &color)
-{
-    m_textColor = color;
-    updatePalette();
-}
-
 void UITextView::setTextAlignment(UITextAlignment alignment)
 {
     m_alignment = alignment;
@@ -108,33 +81,9 @@ void UITextView::setEditable(bool editable)
         resignFirstResponder();
 }
 
-void UITextView::setKeyboardType(UIKeyboardType type)
-{
-    m_keyboardType = type;
-    updateHints();
-}
-
-void UITextView::setAutocorrectionType(UITextAutocorrectionType type)
-{
-    m_autocorrection = type;
-    updateHints();
-}
-
-void UITextView::setAutocapitalizationType(UITextAutocapitalizationType type)
-{
-    m_autocapitalization = type;
-    updateHints();
-}
-
 void UITextView::updatePalette()
 {
-    QPalette pal = m_edit->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Window, Qt::transparent);
-    const QColor text = m_textColor.isValid() ? m_textColor.toQColor() : QColor(Qt::black);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::WindowText, text);
-    m_edit->setPalette(pal);
+    m_edit->setPalette(editorPalette());
 }
 
 void UITextView::updateHints()
@@ -182,61 +131,52 @@ void UITextView::textChanged()
 
 bool UITextView::isFirstResponder() const
 {
-    return UIKeyboard::firstResponder() == this;
+    return inputIsFirstResponder();
 }
 
 bool UITextView::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    QPointer<UITextView> self(this);
-    if (UITextViewDelegate *d = delegate()) {
-        if (!d->textViewShouldBeginEditing(this) || !self)
-            return false;
-    }
-    if (UIView *current = UIKeyboard::firstResponder()) {
-        if (!current->resignFirstResponder() || !self)
-            return false;
-    }
-    UIKeyboard::setFirstResponder(this);
-    m_accepted = m_edit->toPlainText();
-    m_proxy->setFocus(Qt::OtherFocusReason);
-    m_edit->setFocus(Qt::OtherFocusReason);
-    if (UITextViewDelegate *d = delegate())
-        d->textViewDidBeginEditing(this);
-    return true;
+    return beginEditing();
 }
 
 bool UITextView::resignFirstResponder()
 {
-    if (!isFirstResponder())
-        return true;
-    QPointer<UITextView> self(this);
-    if (UITextViewDelegate *d = delegate()) {
-        if (!d->textViewShouldEndEditing(this))
-            return false;
-        if (!self)
-            return true;
-    }
-    UIKeyboard::setFirstResponder(nullptr);
-    m_edit->clearFocus();
-    m_proxy->clearFocus();
+    return endEditing();
+}
+
+QString UITextView::editorText() const
+{
+    return m_edit->toPlainText();
+}
+
+bool UITextView::shouldBeginEditing()
+{
+    UITextViewDelegate *d = delegate();
+    return !d || d->textViewShouldBeginEditing(this);
+}
+
+void UITextView::didBeginEditing()
+{
+    if (UITextViewDelegate *d = delegate())
+        d->textViewDidBeginEditing(this);
+}
+
+bool UITextView::shouldEndEditing()
+{
+    UITextViewDelegate *d = delegate();
+    return !d || d->textViewShouldEndEditing(this);
+}
+
+void UITextView::didEndEditing()
+{
     if (UITextViewDelegate *d = delegate())
         d->textViewDidEndEditing(this);
-    return true;
 }
 
 bool UITextView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && event->type() == QEvent::FocusIn && !isFirstResponder()
-        && m_editable) {
-        if (!becomeFirstResponder()) {
-            m_edit->clearFocus();
-            return true;
-        }
-    }
+    if (filterEditorFocus(watched, event, m_editable))
+        return true;
     return UIView::eventFilter(watched, event);
 }
 
@@ -255,8 +195,7 @@ void UITextView::touchesEndedWithEvent(const QList<UITouch> &touches, const UIEv
 
 void UITextView::layoutEditor()
 {
-    const QRectF b = bounds();
-    m_proxy->setGeometry(QRectF(b.topLeft(), b.size()));
+    placeEditor(bounds());
 }
 
 void UITextView::boundsSizeChanged(const QSizeF &oldSize)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "UIFont.h"
 #include "UIStringDrawing.h"
-#include "UITextInputTraits.h"
+#include "UITextInput.h"
 #include "UITextViewDelegate.h"
 #include "UIView.h"
 
-class QGraphicsProxyWidget;
 class QPlainTextEdit;
 
 // Several lines of text that scroll, editable unless turned off: a
@@ -16,7 +14,7 @@ class QPlainTextEdit;
 // becomeFirstResponder(), and goes on until resignFirstResponder() or until
 // another input begins editing. As on the phone a new text view has a white
 // background and the system font of 12 points.
-class UITextView : public UIView
+class UITextView : public UIView, public UITextInput
 {
     Q_OBJECT
 public:
@@ -30,23 +28,10 @@ public:
     QString text() const;
     // Not an edit: the delegate is neither asked nor told.
     void setText(const QString &text);
-    UIFont font() const { return m_font; }
-    void setFont(const UIFont &font);
-    UIColor textColor() const { return m_textColor; }
-    void setTextColor(const UIColor &color);
     UITextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(UITextAlignment alignment);
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
-
-    UIKeyboardType keyboardType() const { return m_keyboardType; }
-    void setKeyboardType(UIKeyboardType type);
-    UIReturnKeyType returnKeyType() const { return m_returnKeyType; }
-    void setReturnKeyType(UIReturnKeyType type) { m_returnKeyType = type; }
-    UITextAutocorrectionType autocorrectionType() const { return m_autocorrection; }
-    void setAutocorrectionType(UITextAutocorrectionType type);
-    UITextAutocapitalizationType autocapitalizationType() const { return m_autocapitalization; }
-    void setAutocapitalizationType(UITextAutocapitalizationType type);
 
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;
@@ -69,25 +54,21 @@ protected:
     void boundsSizeChanged(const QSizeF &oldSize) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    QString editorText() const override;
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    void updateHints() override;
+    void updatePalette() override;
+
 private:
     void textChanged();
-    void updatePalette();
-    void updateHints();
     void layoutEditor();
 
     UIWeakDelegate<UITextViewDelegate> m_delegate;
-    QGraphicsProxyWidget *m_proxy = nullptr;
     QPlainTextEdit *m_edit = nullptr;
-    QString m_accepted;
-    UIFont m_font = UIFont::systemFontOfSize(12);
-    UIColor m_textColor = UIColor::blackColor();
     UITextAlignment m_alignment = UITextAlignmentLeft;
     bool m_editable = true;
-    UIKeyboardType m_keyboardType = UIKeyboardTypeDefault;
-    UIReturnKeyType m_returnKeyType = UIReturnKeyDefault;
-    UITextAutocorrectionType m_autocorrection = UITextAutocorrectionTypeDefault;
-    UITextAutocapitalizationType m_autocapitalization = UITextAutocapitalizationTypeSentences;
-    bool m_reverting = false;
-    bool m_asking = false;
     bool m_touchStarted = false;
 };

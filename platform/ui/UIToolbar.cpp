@@ -9,38 +9,14 @@ namespace {
 constexpr qreal kMargin = 6;
 } // namespace
 
-UIToolbar::UIToolbar(const QRectF &frame) : UIView(frame)
+UIToolbar::UIToolbar(const QRectF &frame)
+    : UIBar(frame)
 {
-    setBackgroundColor(UIColor::clearColor());
-    setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-}
-
-void UIToolbar::setBarStyle(UIBarStyle style)
-{
-    m_style = style;
-    rebuild();
-}
-
-void UIToolbar::setTranslucent(bool translucent)
-{
-    m_translucent = translucent;
-    setNeedsDisplay();
-}
-
-void UIToolbar::setTintColor(const UIColor &tint)
-{
-    m_tint = tint;
-    rebuild();
 }
 
 QList<UIBarButtonItem *> UIToolbar::items() const
 {
-    QList<UIBarButtonItem *> list;
-    for (const auto &i : m_items) {
-        if (i)
-            list << i.data();
-    }
-    return list;
+    return liveItems(m_items);
 }
 
 void UIToolbar::setItemsAnimated(const QList<UIBarButtonItem *> &items, bool)
@@ -77,8 +53,9 @@ void UIToolbar::rebuild()
             v->removeFromSuperview(); // a custom view goes back to its item
     }
     m_views.clear();
-    const QColor base = UIBarBaseColor(m_style, m_tint);
-    const UIColor tint = UIColor::fromQColor(m_style == UIBarStyleDefault ? base.darker(115) : base.lighter(125));
+    const QColor base = baseColor();
+    const UIColor tint = UIColor::fromQColor(
+        barStyle() == UIBarStyleDefault ? base.darker(115) : base.lighter(125));
     for (const auto &i : std::as_const(m_items)) {
         UIView *v = nullptr;
         if (i && i->customView())
@@ -134,14 +111,5 @@ void UIToolbar::layoutSubviews()
 
 void UIToolbar::drawRect(QPainter *p, const QRectF &rect)
 {
-    const QColor base = UIBarBaseColor(m_style, m_tint);
-    QLinearGradient g(rect.topLeft(), rect.bottomLeft());
-    g.setColorAt(0, base.lighter(140));
-    g.setColorAt(0.5, base.lighter(108));
-    g.setColorAt(0.51, base);
-    g.setColorAt(1, base.darker(112));
-    p->setOpacity(isTranslucent() ? 0.8 : 1.0);
-    p->fillRect(rect, g);
-    p->setPen(base.darker(200));
-    p->drawLine(rect.topLeft() + QPointF(0, 0.5), rect.topRight() + QPointF(0, 0.5));
+    drawBarBackground(p, rect, false);
 }
