@@ -2,7 +2,7 @@
 // database holds it, the check mark of the location on the Home screen, the
 // tap that opens a favourite and the two ways of deleting one.
 
-#include "HomeHarness.h"
+#include "AppHarness.h"
 
 #include "FavTableViewController.h"
 #include "PlatformLocale.h"
@@ -51,7 +51,7 @@ class TestFavourites : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<HomeHarness> m_h;
+    std::unique_ptr<AppHarness> m_h;
 
     FavTableViewController *favourites() const
     {
@@ -111,7 +111,7 @@ private slots:
     void init()
     {
         NSBundle::setLanguage(QStringLiteral("it"));
-        m_h = std::make_unique<HomeHarness>(
+        m_h = std::make_unique<AppHarness>(
             VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50)));
         QVERIFY(m_h->launch());
     }

@@ -2,7 +2,7 @@
 // the push at a day, the tiling and pooling of pages, the rows by location
 // type and unit, the page reopened after a reload, and the row detail.
 
-#include "HomeHarness.h"
+#include "AppHarness.h"
 
 #include "MainTableViewController.h"
 #include "MoreInfoView.h"
@@ -26,7 +26,7 @@ class TestForecast : public QObject
 {
     Q_OBJECT
 
-    static PrevisioniViewController *openPages(HomeHarness &h, int day)
+    static PrevisioniViewController *openPages(AppHarness &h, int day)
     {
         h.home()->showPrevisioniWithSelectedPage(day);
         VirtualTime::runDue();
@@ -56,7 +56,7 @@ private slots:
     // clock button of an hourly city and the date title.
     void dayOpensPages()
     {
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         MainTableViewController *days = h.home()->tableviewController();
@@ -122,7 +122,7 @@ private slots:
                         .arg(d)
                         .toUtf8();
         body.replace("</previsioni>", days + "</previsioni>");
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         h.answers.insert(QStringLiteral("1234_%1").arg(type),
             LoopbackServer::Answer::ok(body, "text/xml; charset=utf-8"));
         QVERIFY(h.launch());
@@ -153,7 +153,7 @@ private slots:
     void panelDayButtons()
     {
         QFETCH(int, type);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, type));
         const QList<UIButton *> buttons
@@ -199,7 +199,7 @@ private slots:
         QFETCH(int, asked);
         QFETCH(bool, lastPage);
         QFETCH(bool, opens);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, type));
         UIViewController *root = h.home()->navigationController()->topViewController();
@@ -229,7 +229,7 @@ private slots:
     // from the scroll position then pools the left one.
     void forcedDisplayTilesAndPools()
     {
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         QVariantMap row { { QStringLiteral("ora"), QStringLiteral("12") } };
@@ -302,7 +302,7 @@ private slots:
         QFETCH(int, temperatura);
         QFETCH(int, land);
         QFETCH(int, sea);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         h.app()->setCurrentType(type);
         h.app()->setTemperatura(temperatura);
@@ -350,7 +350,7 @@ private slots:
     // again; closing it forgets it.
     void detailSurvivesSwipes()
     {
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         const QVariantMap row { { QStringLiteral("ora"), QStringLiteral("15") },
@@ -399,7 +399,7 @@ private slots:
     void reopenAfterReload()
     {
         QFETCH(int, remembered);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 1));
         QCOMPARE(h.home()->previsioniArray().size(), 3);
@@ -426,7 +426,7 @@ private slots:
     // reloads the hourly report and reopens the pages at that page.
     void clockReopensSwipedPage()
     {
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         PrevisioniViewController *pages = openPages(h, 0);
@@ -493,7 +493,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(int, page);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, type));
         QVariantMap record = h.home()->localita();
@@ -535,7 +535,7 @@ private slots:
     // The detail of a row in the real window, for a person to look at.
     void detailPicture()
     {
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         PrevisioniViewController *pages = openPages(h, 0);
@@ -567,7 +567,7 @@ private slots:
     void overlayTextIsReadable()
     {
         QFETCH(bool, sunMoon);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         std::unique_ptr<SunMoonInfoView> sunMoonView;
@@ -788,7 +788,7 @@ private slots:
         QFETCH(int, vento);
         QFETCH(QStringList, captions);
         QFETCH(QStringList, values);
-        HomeHarness h(1.8e9);
+        AppHarness h(1.8e9);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 0));
         h.app()->setTemperatura(temperatura);

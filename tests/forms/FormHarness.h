@@ -1,10 +1,10 @@
 #pragma once
 
 // What the form suites share: the more tab of an application launched by
-// HomeHarness, the alerts on screen, pictures of the window.
+// AppHarness, the alerts on screen, pictures of the window.
 
 #include "AltroViewController.h"
-#include "HomeHarness.h"
+#include "AppHarness.h"
 #include "TabBarController.h"
 #include "UIAlertView.h"
 #include "UINavigationController.h"
@@ -14,14 +14,14 @@
 
 namespace forms {
 
-inline UINavigationController *moreTab(HomeHarness &h)
+inline UINavigationController *moreTab(AppHarness &h)
 {
     return qobject_cast<UINavigationController *>(
         h.app()->tabBarController()->viewControllers().value(4));
 }
 
 // Taps the more tab's button of `service` and answers the screen it pushed.
-template <typename Screen> Screen *openFromMoreTab(HomeHarness &h, AltroViewController::Service s)
+template <typename Screen> Screen *openFromMoreTab(AppHarness &h, AltroViewController::Service s)
 {
     h.app()->tabBarController()->setSelectedIndex(4);
     UINavigationController *nav = moreTab(h);
@@ -50,7 +50,7 @@ inline void dismissAlerts()
 }
 
 // The form posts the loopback server received.
-inline QList<LoopbackServer::Request> posts(HomeHarness &h)
+inline QList<LoopbackServer::Request> posts(AppHarness &h)
 {
     QList<LoopbackServer::Request> out;
     for (const LoopbackServer::Request &r : h.server().requests()) {

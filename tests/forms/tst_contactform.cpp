@@ -50,12 +50,12 @@ private slots:
 
     void captionsAndKeyboard()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
         QVERIFY(form);
         QCOMPARE(form->title(), L("Contattaci"));
-        const QList<AnalyticsEvent> events = HomeHarness::sectionEvents();
+        const QList<AnalyticsEvent> events = AppHarness::sectionEvents();
         QVERIFY(!events.isEmpty());
         QCOMPARE(events.last().path(), QStringLiteral("/application/Sezioni/Contattaci"));
         QCOMPARE(events.last().description(), QStringLiteral("Sezione Contattaci"));
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, warning);
         QFETCH(int, field);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
         QVERIFY(form);
@@ -188,7 +188,7 @@ private slots:
     {
         QFETCH(QString, language);
         NSBundle::setLanguage(language);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
         QVERIFY(form);
@@ -234,7 +234,7 @@ private slots:
         QFETCH(bool, emptied);
         if (serverDown)
             shown = NSLocalizedString(shown);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         h.postAnswer = LoopbackServer::Answer::ok(answer);
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);

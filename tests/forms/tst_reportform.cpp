@@ -99,7 +99,7 @@ private slots:
 
     void freshFormFromTheMoreTab()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -144,7 +144,7 @@ private slots:
 
     void handOffFromTheHomeScreen()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         NSUserDefaults *defaults = NSUserDefaults::standardUserDefaults();
         QVERIFY(h.launch());
         defaults->setObjectForKey(QStringLiteral("5555"), Form::lidKey());
@@ -237,7 +237,7 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, email);
         QFETCH(QString, warning);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(QString, language);
         NSBundle::setLanguage(language);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -358,13 +358,13 @@ private slots:
         QFETCH(bool, success);
         if (serverDown)
             shown = NSLocalizedString(shown);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         h.postAnswer = LoopbackServer::Answer::withStatus(status, answer);
         // A fresh copy of the municipality's reports that a success drops.
         QByteArray stale = reportOfType(9);
         stale.replace("Giulia", "Vecchia");
-        QVERIFY(HomeHarness::writeCacheFile(1234, 9, stale, VirtualTime::now()));
+        QVERIFY(AppHarness::writeCacheFile(1234, 9, stale, VirtualTime::now()));
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
         fillValid(form);
@@ -397,7 +397,7 @@ private slots:
             QCOMPARE(moreTab(h)->topViewController(), form);
         } else {
             QCOMPARE(h.app()->tabBarController()->selectedIndex(), 4);
-            QVERIFY(QFile::exists(HomeHarness::cachePath(1234, 9)));
+            QVERIFY(QFile::exists(AppHarness::cachePath(1234, 9)));
         }
         QVERIFY(!log.contains(QStringLiteral("CACHE: File removal failed!")));
         dismissAlerts();
@@ -408,7 +408,7 @@ private slots:
     // once the post has ended.
     void formPoppedWhilePostRuns()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         h.postAnswer = LoopbackServer::Answer::ok("Segnalazione inviata con successo.");
         h.postAnswer.bodyDelayMs = 300;
@@ -434,7 +434,7 @@ private slots:
 
     void successWithoutCacheFileLogsTheRemoval()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -451,23 +451,23 @@ private slots:
     // The remembered id is joined into a file name only as a number.
     void rememberedIdNamesOnlyItsOwnFile()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
-        QVERIFY(HomeHarness::writeCacheFile(7, 0, reportOfType(0), VirtualTime::now()));
+        QVERIFY(AppHarness::writeCacheFile(7, 0, reportOfType(0), VirtualTime::now()));
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
         fillValid(form);
         setRow(form, Form::RowLocalita, QStringLiteral("../cachedData_7_0#"), QStringLiteral("X"));
         send(form);
         QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
-        QVERIFY(QFile::exists(HomeHarness::cachePath(7, 0)));
+        QVERIFY(QFile::exists(AppHarness::cachePath(7, 0)));
         QCOMPARE(h.app()->tabBarController()->selectedIndex(), 4);
         dismissAlerts();
     }
 
     void postWithoutConnectionTakesTheFailurePath()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -493,7 +493,7 @@ private slots:
 
     void editingChain()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -546,7 +546,7 @@ private slots:
     // send button goes out with its current text.
     void typedTextSurvivesScrollingAndSending()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -611,7 +611,7 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(int, first);
         QFETCH(int, second);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -661,7 +661,7 @@ private slots:
 
     void filledForm()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -682,7 +682,7 @@ private slots:
 
     void localityLevels()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -745,7 +745,7 @@ private slots:
 
     void levelCodesAreBound()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         SearchLocalitaTableViewController2 level;
         level.setPid(QStringLiteral("TO' OR '1'='1"));
@@ -784,7 +784,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, firstName);
         NSBundle::setLanguage(language);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         const QVariantList rows = SearchLocalitaTableViewController2::searchLocalities(
             text, language == QLatin1String("en"));
@@ -811,7 +811,7 @@ private slots:
     // results on screen.
     void searchPause()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
         QVERIFY(form);
@@ -866,7 +866,7 @@ private slots:
     // stands on the navigation stack.
     void pickerReturnsToItsOpener()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         h.app()->tabBarController()->setSelectedIndex(4);
         UINavigationController *nav = moreTab(h);

@@ -4,7 +4,7 @@
 // of its own, not rest). The advertising strip has no service here: its
 // banners turn by their configuration, and a turn changes what is shown.
 
-#include "HomeHarness.h"
+#include "AppHarness.h"
 #include "PlatformScheduler.h"
 
 #include <QtTest>
@@ -17,7 +17,7 @@ private slots:
     void tenQuietMinutesWakeOnlyTheClockAndTheRefresh()
     {
         // Half a minute past the hour, so the clock's first run is at :01.
-        HomeHarness h(VirtualTime::secondsOf(QDate(2026, 6, 15), QTime(10, 0, 30)));
+        AppHarness h(VirtualTime::secondsOf(QDate(2026, 6, 15), QTime(10, 0, 30)));
         QVERIFY(h.launch());
         QVERIFY(!h.home()->localita().isEmpty()); // a report is shown
         // The display's own short-lived work (transitions, layout) ends first.

@@ -1,4 +1,4 @@
-#include "HomeHarness.h"
+#include "AppHarness.h"
 
 #include "FrontCell.h"
 #include "MainTableViewController.h"
@@ -63,7 +63,7 @@ class TestHomeDisplay : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<HomeHarness> m_h;
+    std::unique_ptr<AppHarness> m_h;
 
     MainViewController *home() const { return m_h->home(); }
 
@@ -152,7 +152,7 @@ private slots:
 
     void init()
     {
-        m_h = std::make_unique<HomeHarness>(VirtualTime::secondsOf(kToday, kMorning));
+        m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(kToday, kMorning));
         QVERIFY(m_h->launch());
         // The first-use hint is not what these tests look at.
         for (int type = 0; type <= 12; ++type)
@@ -288,7 +288,7 @@ private slots:
                                "<lastUpdate>12:00</lastUpdate><giorni>"
                                "<giorno numero=\"0\" min=\"1°C\" max=\"9°C\" simbolo=\"4\"/>"
                                "</giorni>"))));
-        const int eventsBefore = int(HomeHarness::sectionEvents().size());
+        const int eventsBefore = int(AppHarness::sectionEvents().size());
         home()->setPrevisione(hourly ? 1 : 2);
         QVERIFY(m_h->show(lid, type));
 
@@ -326,7 +326,7 @@ private slots:
         // The panel lies above the header, whose frame reaches into it.
         QCOMPARE(h->mainView()->subviews().first(), static_cast<UIView *>(h->headerView()));
 
-        const QList<AnalyticsEvent> events = HomeHarness::sectionEvents();
+        const QList<AnalyticsEvent> events = AppHarness::sectionEvents();
         QCOMPARE(events.size(), eventsBefore + 1);
         QCOMPARE(events.last().path(), QStringLiteral("/application/Sezioni/") + section);
         QCOMPARE(events.last().parameter(6), QStringLiteral("screenCount"));
@@ -493,7 +493,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         m_h->answers.insert(QStringLiteral("77_0"), xml(body));
-        const int eventsBefore = int(HomeHarness::sectionEvents().size());
+        const int eventsBefore = int(AppHarness::sectionEvents().size());
         const NSDate shownBefore = m_h->app()->lastUpdate();
         // A page waiting to reopen after this load.
         home()->setUpdatePage(true);
@@ -518,7 +518,7 @@ private slots:
         QVERIFY(otherTabsEnabled());
         QVERIFY(h->timer() && h->timer()->isValid());
         QCOMPARE(h->timer()->fireDate(), NSDate::dateWithTimeIntervalSinceNow(h->refreshTime()));
-        QCOMPARE(HomeHarness::sectionEvents().size(), eventsBefore);
+        QCOMPARE(AppHarness::sectionEvents().size(), eventsBefore);
         QCOMPARE(m_h->app()->lastUpdate(), shownBefore);
         QCOMPARE(h->currentLid(), 77);
     }
@@ -528,7 +528,7 @@ private slots:
     void noSectionEventForATimedRefresh()
     {
         QVERIFY(m_h->show(1234, 0));
-        const int events = int(HomeHarness::sectionEvents().size());
+        const int events = int(AppHarness::sectionEvents().size());
         m_h->server().clearRequests();
         // The report's refresh period: 15 minutes.
         QCOMPARE(home()->refreshTime(), 900);
@@ -536,13 +536,13 @@ private slots:
         QVERIFY(m_h->waitForLoad());
         QCOMPARE(m_h->server().requestCount(), 1);
         QVERIFY(!home()->refreshInCorso());
-        QCOMPARE(HomeHarness::sectionEvents().size(), events);
+        QCOMPARE(AppHarness::sectionEvents().size(), events);
         QCOMPARE(m_h->app()->lastUpdate(), NSDate::date());
 
         // The user's next load sends one again.
         VirtualTime::advance(300);
         QVERIFY(m_h->show(1234, 0));
-        QCOMPARE(HomeHarness::sectionEvents().size(), events + 1);
+        QCOMPARE(AppHarness::sectionEvents().size(), events + 1);
     }
 
     // --------------------------------------------------------- day list
@@ -572,7 +572,7 @@ private slots:
         QFETCH(QStringList, temperatures);
         if (fromYesterdaysFile) {
             // The service fails; the file of yesterday evening is shown.
-            QVERIFY(HomeHarness::writeCacheFile(
+            QVERIFY(AppHarness::writeCacheFile(
                 1234, 0, reportOfType(0), VirtualTime::now() - 15 * 3600));
             m_h->answers.insert(QStringLiteral("1234_0"), LoopbackServer::Answer::withStatus(503));
         }
@@ -715,7 +715,7 @@ private slots:
         QFETCH(double, fileAge);
         QFETCH(QString, title);
         if (fileAge >= 0) {
-            QVERIFY(HomeHarness::writeCacheFile(
+            QVERIFY(AppHarness::writeCacheFile(
                 1234, 9, reportOfType(9), VirtualTime::now() - fileAge));
             m_h->answers.insert(QStringLiteral("1234_9"), LoopbackServer::Answer::withStatus(500));
         }
@@ -939,12 +939,12 @@ private slots:
         QFETCH(QRectF, firstFrame);
         QFETCH(qreal, stride);
         m_h.reset();
-        m_h = std::make_unique<HomeHarness>(madeAt.toMSecsSinceEpoch() / 1000.0);
+        m_h = std::make_unique<AppHarness>(madeAt.toMSecsSinceEpoch() / 1000.0);
         QVERIFY(m_h->launch());
         NSUserDefaults::standardUserDefaults()->setBoolForKey(
             true, QStringLiteral("fumettoVisto_%1").arg(type));
         if (fileAge > 0) {
-            QVERIFY(HomeHarness::writeCacheFile(
+            QVERIFY(AppHarness::writeCacheFile(
                 1234, type, reportOfType(type), VirtualTime::now() - fileAge * 3600));
             m_h->answers.insert(
                 QStringLiteral("1234_%1").arg(type), LoopbackServer::Answer::withStatus(503));
@@ -1016,7 +1016,7 @@ private slots:
     void granularityToggleReopensThePage()
     {
         QVERIFY(m_h->show(1234, 0));
-        const int events = int(HomeHarness::sectionEvents().size());
+        const int events = int(AppHarness::sectionEvents().size());
         m_h->server().clearRequests();
         // A page the reloaded report still has (a page past its last day
         // reopens on the last day).
@@ -1031,7 +1031,7 @@ private slots:
         QCOMPARE(home()->labelLastUpdate()->text(), QStringLiteral("ore 11:50"));
         QCOMPARE(home()->previsioniPage(), 1);
         QVERIFY(!home()->updatePage());
-        const QList<AnalyticsEvent> sent = HomeHarness::sectionEvents();
+        const QList<AnalyticsEvent> sent = AppHarness::sectionEvents();
         QCOMPARE(sent.size(), events + 1);
         QCOMPARE(sent.last().path(), QStringLiteral("/application/Sezioni/Citta-oraria"));
     }

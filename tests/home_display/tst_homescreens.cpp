@@ -2,7 +2,7 @@
 // with each kind of report, built from the fixture reports through the
 // real load, walk and display. They are written under $TAVRELO_TEST_OUTPUT.
 
-#include "HomeHarness.h"
+#include "AppHarness.h"
 
 #include "NSUserDefaults.h"
 #include "PlatformLocale.h"
@@ -49,7 +49,7 @@ private slots:
             QSKIP("TAVRELO_TEST_OUTPUT is not set");
 
         // Thursday 14 March 2024, late morning.
-        HomeHarness h(VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50)));
+        AppHarness h(VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50)));
         h.answers.insert(QStringLiteral("1235_9"),
             LoopbackServer::Answer::ok(
                 fixture(QStringLiteral("report_type9_empty.xml")), "text/xml; charset=utf-8"));

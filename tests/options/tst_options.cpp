@@ -2,7 +2,7 @@
 // location type and report facts, the type switches, the favourite entries,
 // the reload without the cache) and the two overlays it opens.
 
-#include "HomeHarness.h"
+#include "AppHarness.h"
 #include "InfoView.h"
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
@@ -50,7 +50,7 @@ QStringList titles(const UIActionSheet *s)
     return out;
 }
 
-UIActionSheet *openOptions(HomeHarness &h)
+UIActionSheet *openOptions(AppHarness &h)
 {
     h.home()->headerView()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     VirtualTime::runDue();
@@ -58,7 +58,7 @@ UIActionSheet *openOptions(HomeHarness &h)
 }
 
 // Taps the entry of `key` in the open sheet.
-bool choose(HomeHarness &h, const QString &key)
+bool choose(AppHarness &h, const QString &key)
 {
     UIActionSheet *s = openOptions(h);
     if (!s)
@@ -176,7 +176,7 @@ private slots:
         QFETCH(QStringList, keys);
         for (const QString &lang : { QStringLiteral("it"), QStringLiteral("en") }) {
             NSBundle::setLanguage(lang);
-            HomeHarness h(kStart);
+            AppHarness h(kStart);
             if (!from.isEmpty())
                 h.answers.insert(
                     QStringLiteral("77_%1").arg(type), xml(reportWith(type, from, to)));
@@ -203,7 +203,7 @@ private slots:
     // A tap on the header of a cleared screen opens nothing.
     void nothingWithoutARecord()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         // The state a load starts from.
         h.home()->resetCentralView();
@@ -247,7 +247,7 @@ private slots:
         QFETCH(int, requestedId);
         QFETCH(int, requestedType);
         QFETCH(QString, section);
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         if (!fact.isEmpty())
             h.answers.insert(QStringLiteral("77_%1").arg(fromType),
@@ -257,7 +257,7 @@ private slots:
         if (fromType == 1)
             QCOMPARE(lid, requestedId);
         h.server().clearRequests();
-        const int eventsBefore = int(HomeHarness::sectionEvents().size());
+        const int eventsBefore = int(AppHarness::sectionEvents().size());
         QVERIFY(choose(h, key));
         QVERIFY(h.waitForLoad());
         QVERIFY(!h.server().requests().isEmpty());
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(query.queryItemValue(QStringLiteral("id")).toInt(), requestedId);
         QCOMPARE(query.queryItemValue(QStringLiteral("type")).toInt(), requestedType);
         QCOMPARE(h.home()->currentType(), requestedType);
-        const QList<AnalyticsEvent> events = HomeHarness::sectionEvents();
+        const QList<AnalyticsEvent> events = AppHarness::sectionEvents();
         QCOMPARE(events.size(), eventsBefore + 1);
         QCOMPARE(events.last().path(), QStringLiteral("/application/Sezioni/") + section);
     }
@@ -274,7 +274,7 @@ private slots:
     // more tab, which opens a moment later.
     void reportEntryOpensTheForm()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         QVERIFY(h.show(1234, 9));
         QVERIFY(choose(h, QStringLiteral("SegnalaMeteo")));
@@ -294,7 +294,7 @@ private slots:
     // A toll booth whose record names road section 812.
     void tollBoothBackToItsSection()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         h.answers.insert(QStringLiteral("8002_7"),
             xml(reportWith(7, QByteArray("tid=\"7001\""), QByteArray("tid=\"812\""))));
         QVERIFY(h.launch());
@@ -311,7 +311,7 @@ private slots:
     // back to another location.
     void backWithoutParentStays()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         h.answers.insert(QStringLiteral("8002_7"),
             xml(reportWith(7, QByteArray("tid=\"7001\" "), QByteArray())));
         QVERIFY(h.launch());
@@ -328,13 +328,13 @@ private slots:
     // so the reload asks the data service.
     void refreshBypassesTheCache()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
-        QVERIFY(HomeHarness::writeCacheFile(1234, 9, reportOfType(9), kStart - 30));
+        QVERIFY(AppHarness::writeCacheFile(1234, 9, reportOfType(9), kStart - 30));
         h.server().clearRequests();
         QVERIFY(h.show(1234, 9));
         QVERIFY(h.server().requests().isEmpty());
-        QVERIFY(QFile::exists(HomeHarness::cachePath(1234, 9)));
+        QVERIFY(QFile::exists(AppHarness::cachePath(1234, 9)));
 
         QVERIFY(choose(h, QStringLiteral("Aggiorna")));
         QVERIFY(h.waitForLoad());
@@ -349,7 +349,7 @@ private slots:
     // the favourites table follow.
     void favouriteEntries()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         MainViewController *home = h.home();
         const auto firstTitle = [&h] {
@@ -388,7 +388,7 @@ private slots:
     // back button zooms it away and removes it 0.3 s later.
     void sunAndMoonFromTheMenu()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         MainViewController *home = h.home();
         const int lid = home->currentLid(), type = home->currentType();
@@ -421,7 +421,7 @@ private slots:
     // fades it out in 0.5 s.
     void surfSpotInformation()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         QVERIFY(h.show(4001, 3));
         MainViewController *home = h.home();
@@ -545,7 +545,7 @@ private slots:
         if (out.isEmpty())
             QSKIP("TAVRELO_TEST_OUTPUT is not set");
         QVERIFY(QDir().mkpath(out));
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         NSUserDefaults::standardUserDefaults()->setBoolForKey(
             true, QStringLiteral("fumettoVisto_0"));

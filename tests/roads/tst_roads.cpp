@@ -2,7 +2,7 @@
 // application: what their rows and buttons show and what a tap opens.
 
 #include "FrontCell.h"
-#include "HomeHarness.h"
+#include "AppHarness.h"
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
 #include "PrevisioniViewController.h"
@@ -83,7 +83,7 @@ class TestRoads : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<HomeHarness> m_h;
+    std::unique_ptr<AppHarness> m_h;
     MainViewController *home() const { return m_h->home(); }
 
     void tap(UITableView *table, int index)
@@ -99,7 +99,7 @@ private slots:
     void init()
     {
         // Thursday 14 March 2024, late morning.
-        m_h = std::make_unique<HomeHarness>(
+        m_h = std::make_unique<AppHarness>(
             VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50)));
         QVERIFY(m_h->launch());
         // No hint balloon over the panels.

@@ -1,3 +1,5 @@
+#include "AppHarness.h"
+
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
 #include "MainViewController.h"
@@ -10,7 +12,6 @@
 #include "SearchTableViewController.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UIImageView.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -57,74 +57,25 @@ class TestShell : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
-    std::unique_ptr<TavreloAppDelegate> m_delegate;
-    QTemporaryDir m_infoDir;
+    std::unique_ptr<AppHarness> m_h;
 
     // An information file like the bundle's with another CFBundleVersion.
-    void useBundleVersion(const QString &version)
-    {
-        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QStringList lines;
-        for (const QByteArray &line : shipped.readAll().split('\n')) {
-            if (line.startsWith("CFBundleVersion="))
-                lines << QStringLiteral("CFBundleVersion=") + version;
-            else
-                lines << QString::fromUtf8(line);
-        }
-        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QFile info(path);
-        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        info.write(lines.join('\n').toUtf8());
-        info.close();
-        NSBundle::setInfoFilePath(path);
-    }
+    void useBundleVersion(const QString &version) { m_h->setInfoValue("CFBundleVersion", version); }
 
-    // A launch as the application object makes it, the window included.
-    TavreloAppDelegate *launch()
-    {
-        m_delegate.reset();
-        m_delegate = std::make_unique<TavreloAppDelegate>();
-        m_delegate->setWindow(new UIWindow);
-        UIApplication *app = UIApplication::sharedApplication();
-        app->setDelegate(m_delegate.get());
-        if (!m_delegate->applicationDidFinishLaunchingWithOptions(app, {}))
-            return nullptr;
-        return m_delegate.get();
-    }
+    TavreloAppDelegate *launch() { return m_h->start(); }
 
     UINavigationController *tab(int index) const
     {
         return qobject_cast<UINavigationController *>(
-            m_delegate->tabBarController()->viewControllers().value(index));
+            m_h->app()->tabBarController()->viewControllers().value(index));
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_infoDir.isValid());
-        NSBundle::setLanguage(QStringLiteral("it"));
-    }
+    void initTestCase() { NSBundle::setLanguage(QStringLiteral("it")); }
 
-    void init()
-    {
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(kStart);
-        UIView::setAnimationsInstant(true);
-        NSBundle::resetInfoFilePath();
-    }
+    void init() { m_h = std::make_unique<AppHarness>(kStart); }
 
-    void cleanup()
-    {
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_delegate.reset();
-        VirtualTime::runDue();
-        NSBundle::resetInfoFilePath();
-        m_time.reset();
-        m_home.reset();
-    }
+    void cleanup() { m_h.reset(); }
 
     // ------------------------------------------------------------ launch
 
@@ -185,7 +136,7 @@ private slots:
         QCOMPARE(RatingPrompt::sharedPrompt()->useCount(), 1);
 
         // The launch installed the working copy of the location database.
-        QVERIFY(QFile::exists(QDir(m_home->path()).filePath("Documents/tavrelo.db")));
+        QVERIFY(QFile::exists(QDir(m_h->homePath()).filePath("Documents/tavrelo.db")));
     }
 
     void installEvent_data()

@@ -3,7 +3,7 @@
 // and the bar hidden again when the viewer is popped. Pictures of both go
 // under $TAVRELO_TEST_OUTPUT.
 
-#include "HomeHarness.h"
+#include "AppHarness.h"
 
 #include "NSUserDefaults.h"
 #include "NetworkActivity.h"
@@ -63,7 +63,7 @@ private slots:
         images.setAnswer(
             QStringLiteral("/webcam/2.jpg"), LoopbackServer::Answer::ok(jpegBytes(), "image/jpeg"));
 
-        HomeHarness h(VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50)));
+        AppHarness h(VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50)));
         QByteArray report = fixture(QStringLiteral("report_type8.xml"));
         report.replace("http://127.0.0.1:8765", images.url(QString()).toUtf8());
         h.answers.insert(QStringLiteral("1234_8"),

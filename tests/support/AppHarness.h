@@ -1,10 +1,10 @@
 #pragma once
 
-// The application launched for a test of the Home screen: a fresh home
-// folder, virtual time, a loopback data service that answers the Home
-// report requests with fixture reports (and the form posts with one set
-// answer), no position source, and the
-// application delegate with its window and tabs.
+// The whole application launched for a test: a fresh home folder, virtual
+// time, a loopback data service that answers the report requests with
+// fixture reports (and the form posts with one set answer), no position
+// source, and the application delegate with its window and tabs. Header
+// only: a suite that uses it links tavrelo_core and tavrelo_fixtures.
 
 #include "AnalyticsClient.h"
 #include "CLLocationManager.h"
@@ -32,7 +32,7 @@
 
 #include <memory>
 
-class HomeHarness
+class AppHarness
 {
 public:
     // Answers by "<id>_<type>" of the request; others get the fixture report
@@ -41,7 +41,7 @@ public:
     // The answer to every form post.
     LoopbackServer::Answer postAnswer = LoopbackServer::Answer::ok("Inviata con successo.");
 
-    explicit HomeHarness(double startSeconds)
+    explicit AppHarness(double startSeconds)
         : m_home(std::make_unique<TestHome>())
         , m_time(std::make_unique<VirtualTime>(startSeconds))
     {
@@ -71,7 +71,7 @@ public:
         writeInfoFile();
     }
 
-    ~HomeHarness()
+    ~AppHarness()
     {
         for (UIAlertView *alert : UIAlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndexAnimated(0, false);
@@ -96,15 +96,29 @@ public:
     MainViewController *home() const { return m_delegate ? m_delegate->mainVC() : nullptr; }
     UIWindow *window() const { return m_delegate ? m_delegate->window() : nullptr; }
 
-    // Launches the application and waits for the first load (the built-in
-    // default location, since there is no favourite and no position).
-    bool launch()
+    // The home folder of the run.
+    QString homePath() const { return m_home->path(); }
+
+    // Launches the application as the application object does, the window
+    // included, and returns its delegate (null when the launch failed). A
+    // second call ends the running application first.
+    TavreloAppDelegate *start()
     {
+        m_delegate.reset();
         m_delegate = std::make_unique<TavreloAppDelegate>();
         m_delegate->setWindow(new UIWindow);
         UIApplication *application = UIApplication::sharedApplication();
         application->setDelegate(m_delegate.get());
         if (!m_delegate->applicationDidFinishLaunchingWithOptions(application, {}))
+            return nullptr;
+        return m_delegate.get();
+    }
+
+    // Launches the application and waits for the first load (the built-in
+    // default location, since there is no favourite and no position).
+    bool launch()
+    {
+        if (!start())
             return false;
         VirtualTime::runDue();
         return waitForLoad();
