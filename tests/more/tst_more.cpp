@@ -1,3 +1,5 @@
+#include "AppHarness.h"
+
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
 #include "ContattaciViewController.h"
@@ -20,7 +22,6 @@
 #include "SettingsViewController.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -40,7 +41,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -73,32 +73,20 @@ class TestMore : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
-    std::unique_ptr<TavreloAppDelegate> m_delegate;
-    QTemporaryDir m_infoDir;
+    std::unique_ptr<AppHarness> m_h;
 
-    TavreloAppDelegate *launch()
-    {
-        m_delegate = std::make_unique<TavreloAppDelegate>();
-        m_delegate->setWindow(new UIWindow);
-        UIApplication *app = UIApplication::sharedApplication();
-        app->setDelegate(m_delegate.get());
-        if (!m_delegate->applicationDidFinishLaunchingWithOptions(app, {}))
-            return nullptr;
-        return m_delegate.get();
-    }
+    TavreloAppDelegate *launch() { return m_h->start(); }
 
     UINavigationController *tab(int index) const
     {
         return qobject_cast<UINavigationController *>(
-            m_delegate->tabBarController()->viewControllers().value(index));
+            m_h->app()->tabBarController()->viewControllers().value(index));
     }
 
     // The more tab's screen of `service`, opened by its button.
     template <typename Screen> Screen *open(AltroViewController::Service service)
     {
-        m_delegate->tabBarController()->setSelectedIndex(4);
+        m_h->app()->tabBarController()->setSelectedIndex(4);
         auto *more = qobject_cast<AltroViewController *>(tab(4)->viewControllers().value(0));
         if (!more || !more->button(service))
             return nullptr;
@@ -110,7 +98,7 @@ class TestMore : public QObject
     // The Home screen idle again after the launch's own load.
     MainViewController *idleHome()
     {
-        MainViewController *home = m_delegate->mainVC();
+        MainViewController *home = m_h->app()->mainVC();
         for (int i = 0; i < 200 && home && home->updateInCorso(); ++i) {
             VirtualTime::advance(1);
             QTest::qWait(5);
@@ -135,20 +123,8 @@ class TestMore : public QObject
 
     void useInfo(const QHash<QString, QString> &values)
     {
-        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QStringList lines;
-        for (const QByteArray &raw : shipped.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw);
-            const QString key = line.section(QLatin1Char('='), 0, 0);
-            lines << (values.contains(key) ? key + QLatin1Char('=') + values.value(key) : line);
-        }
-        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QFile info(path);
-        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        info.write(lines.join('\n').toUtf8());
-        info.close();
-        NSBundle::setInfoFilePath(path);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            m_h->setInfoValue(it.key().toLatin1(), it.value());
     }
 
     void screenshot(const QString &name)
@@ -158,35 +134,20 @@ class TestMore : public QObject
             return;
         const QString dir = QDir(out).filePath(QStringLiteral("more"));
         QVERIFY(QDir().mkpath(dir));
-        QVERIFY(m_delegate->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_h->app()->window()->grabPng(QDir(dir).filePath(name), 2));
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_infoDir.isValid());
-        UIApplication::setRecordsOpenURLRequests(true);
-    }
+    void initTestCase() { UIApplication::setRecordsOpenURLRequests(true); }
 
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(kStart);
-        UIView::setAnimationsInstant(true);
+        m_h = std::make_unique<AppHarness>(kStart);
         NSBundle::setLanguage(QStringLiteral("it"));
-        NSBundle::resetInfoFilePath();
         UIApplication::clearRecordedOpenURLRequests();
     }
 
-    void cleanup()
-    {
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_delegate.reset();
-        VirtualTime::runDue();
-        NSBundle::resetInfoFilePath();
-        m_time.reset();
-        m_home.reset();
-    }
+    void cleanup() { m_h.reset(); }
 
     // ---------------------------------------------------- the eight buttons
 
@@ -272,7 +233,7 @@ private slots:
     void moreTabPage()
     {
         QVERIFY(launch());
-        m_delegate->tabBarController()->setSelectedIndex(4);
+        m_h->app()->tabBarController()->setSelectedIndex(4);
         VirtualTime::advance(1);
         auto *more = qobject_cast<AltroViewController *>(tab(4)->viewControllers().value(0));
         QVERIFY(more);
@@ -459,8 +420,8 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QStringList, dates);
         QFETCH(QStringList, subtitles);
-        m_time.reset();
-        m_time = std::make_unique<VirtualTime>(today, QTime(23, 30));
+        m_h.reset();
+        m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(today, QTime(23, 30)));
         NSBundle::setLanguage(language);
         PlatformLocale::setCurrent(QLocale(
             language == QLatin1String("it") ? QStringLiteral("it_IT") : QStringLiteral("en_GB")));
