@@ -656,7 +656,7 @@ private slots:
         PlatformLocale::setCurrent(QLocale(QStringLiteral("en_GB")));
         NSBundle::setLanguage(QStringLiteral("en"));
         {
-            HomeHarness h(1.8e9);
+            AppHarness h(1.8e9);
             QVERIFY(h.launch());
             // The day list, not the first-use hint over it.
             NSUserDefaults::standardUserDefaults()->setBoolForKey(

@@ -517,7 +517,7 @@ private slots:
     // it was opened for: no choice of it acts on the next one.
     void menuLeftOpenAcrossARefresh()
     {
-        HomeHarness h(kStart);
+        AppHarness h(kStart);
         QVERIFY(h.launch());
         QVERIFY(h.show(4001, 3));
         QPointer<UIActionSheet> open = openOptions(h);
