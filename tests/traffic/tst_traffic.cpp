@@ -3,6 +3,8 @@
 // fetched for the rows on screen, the double-resolution addresses, the tap,
 // a screen left while its request runs). The service is a loopback server
 // with canned answers; the roads come from a small database of the test's.
+#include "AppHarness.h"
+
 #include "Fixtures.h"
 #include "IconDownloader.h"
 #include "LoopbackServer.h"
@@ -16,7 +18,6 @@
 #include "StradaTrafficoTableViewController.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "TrafficoCell.h"
 #include "TrafficoTableViewController.h"
 #include "UIAlertView.h"
@@ -34,7 +35,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -136,36 +136,17 @@ class TestTraffic : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
-    std::unique_ptr<LoopbackServer> m_server;
-    QTemporaryDir m_infoDir;
+    std::unique_ptr<AppHarness> m_h;
+    LoopbackServer *m_server = nullptr;
     Answer m_news;
     QHash<QString, QByteArray> m_icons; // served icon file names -> PNG
 
     QString base() const { return m_server->url(QString()); }
 
-    // The bundle's information file with the data service at the loopback
-    // server and the given device model.
+    // The device model of the run's information file.
     void useInfo(const QString &deviceModel = QStringLiteral("Desktop"))
     {
-        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QStringList lines;
-        for (const QByteArray &raw : shipped.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw);
-            if (!line.startsWith(QLatin1String("DataServiceBaseURL="))
-                && !line.startsWith(QLatin1String("DeviceModel=")))
-                lines << line;
-        }
-        lines << QStringLiteral("DataServiceBaseURL=") + base()
-              << QStringLiteral("DeviceModel=") + deviceModel;
-        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QFile info(path);
-        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        info.write(lines.join('\n').toUtf8());
-        info.close();
-        NSBundle::setInfoFilePath(path);
+        m_h->setInfoValue("DeviceModel", deviceModel);
     }
 
     // A working database holding only these roads (id, code, name).
@@ -267,17 +248,13 @@ class TestTraffic : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_infoDir.isValid()); }
-
     void init()
     {
         NSBundle::setLanguage(QStringLiteral("it"));
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(QDate(2024, 3, 7), QTime(12, 0));
-        UIView::setAnimationsInstant(true);
+        m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(QDate(2024, 3, 7), QTime(12, 0)));
         NSURLCache::removeAllCachedResponses();
         NetworkActivity::reset();
-        m_server = std::make_unique<LoopbackServer>();
+        m_server = &m_h->server();
         QVERIFY(m_server->isListening());
         m_news = Answer::ok(fixture(QStringLiteral("traffic/compact.xml")), "text/xml");
         m_icons.clear();
@@ -300,12 +277,9 @@ private slots:
     {
         dismissAlerts();
         UIKeyboard::endEditing();
-        m_server.reset();
-        VirtualTime::runDue();
-        NSBundle::resetInfoFilePath();
+        m_h.reset();
+        m_server = nullptr;
         NSURLCache::removeAllCachedResponses();
-        m_time.reset();
-        m_home.reset();
     }
 
     // --------------------------------------------------------- road list
@@ -760,13 +734,8 @@ private slots:
 
     void anyRowShowsTheRoadOnTheHomeScreen()
     {
-        auto app = std::make_unique<TavreloAppDelegate>();
-        app->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(app.get());
-        QVERIFY(
-            app->applicationDidFinishLaunchingWithOptions(UIApplication::sharedApplication(), {}));
-        VirtualTime::runDue();
-        QVERIFY(QTest::qWaitFor([&] { return !app->mainVC()->updateInCorso(); }, kWait));
+        QVERIFY(m_h->launch());
+        TavreloAppDelegate *app = m_h->app();
         UITabBarController *tabs = app->tabBarController();
         tabs->setSelectedIndex(4);
         auto *more = qobject_cast<UINavigationController *>(tabs->viewControllers().value(4));
@@ -796,9 +765,6 @@ private slots:
             VirtualTime::runDue();
             tabs->setSelectedIndex(4);
         }
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        app.reset();
-        VirtualTime::runDue();
     }
 
     // A screen popped while its request runs stays until the request ends:
@@ -816,7 +782,7 @@ private slots:
         m_news.bodyDelayMs = 300;
         if (!answered)
             m_news.cutAfter = 10;
-        QSignalSpy received(m_server.get(), &LoopbackServer::requestReceived);
+        QSignalSpy received(m_server, &LoopbackServer::requestReceived);
         auto *screen = newsScreen().release();
         QPointer<StradaTrafficoTableViewController> alive(screen);
         Shown shown(screen);
