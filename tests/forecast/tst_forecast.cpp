@@ -43,12 +43,7 @@ class TestForecast : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
-        PlatformLocale::setTimeZone(QTimeZone("Europe/Rome"));
-        NSBundle::setLanguage(QStringLiteral("it"));
-    }
+    void initTestCase() { AppHarness::useItalianDevice(); }
 
     void cleanupTestCase() { PlatformLocale::reset(); }
 

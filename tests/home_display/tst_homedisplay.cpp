@@ -141,12 +141,7 @@ class TestHomeDisplay : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
-        PlatformLocale::setTimeZone(QTimeZone("Europe/Rome"));
-        NSBundle::setLanguage(QStringLiteral("it"));
-    }
+    void initTestCase() { AppHarness::useItalianDevice(); }
 
     void cleanupTestCase() { PlatformLocale::reset(); }
 

@@ -14,6 +14,7 @@
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PlatformHome.h"
+#include "PlatformLocale.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
 #include "TestHome.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -82,6 +84,15 @@ public:
         NSBundle::resetInfoFilePath();
         m_time.reset();
         m_home.reset();
+    }
+
+    // An Italian phone: Italian region and strings, Rome's time zone (until
+    // PlatformLocale::reset()).
+    static void useItalianDevice()
+    {
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
+        PlatformLocale::setTimeZone(QTimeZone("Europe/Rome"));
+        NSBundle::setLanguage(QStringLiteral("it"));
     }
 
     // Sets a value of the run's information file (before launch()).

@@ -46,12 +46,7 @@ class TestWebcamScreens : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
-        PlatformLocale::setTimeZone(QTimeZone("Europe/Rome"));
-        NSBundle::setLanguage(QStringLiteral("it"));
-    }
+    void initTestCase() { AppHarness::useItalianDevice(); }
 
     void cleanupTestCase() { PlatformLocale::reset(); }
 
