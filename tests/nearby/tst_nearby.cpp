@@ -3,6 +3,8 @@
 // of each failure, and the tap that opens a place on the Home screen. The
 // service is a loopback server with canned answers (and once the sample data
 // service); the position comes from a source the test drives.
+#include "AppHarness.h"
+
 #include "CLLocationManager.h"
 #include "DataServiceRequest.h"
 #include "Fixtures.h"
@@ -18,7 +20,6 @@
 #include "SearchCell.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIActivityIndicatorView.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
@@ -136,12 +137,9 @@ class TestNearby : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
-    std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<TavreloAppDelegate> m_app;
+    std::unique_ptr<AppHarness> m_h;
+    LoopbackServer *m_server = nullptr;
     std::unique_ptr<GeoLocTableViewController> m_screen;
-    QTemporaryDir m_infoDir;
     LoopbackServer::Answer m_nearby;
 
     QList<LoopbackServer::Request> nearbyRequests() const
@@ -152,25 +150,6 @@ class TestNearby : public QObject
                 out << r;
         }
         return out;
-    }
-
-    // The information file of the bundle with its DataServiceBaseURL at `base`.
-    void pointServiceAt(const QString &base)
-    {
-        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QStringList lines;
-        for (const QByteArray &line : shipped.readAll().split('\n')) {
-            lines << (line.startsWith("DataServiceBaseURL=")
-                    ? QStringLiteral("DataServiceBaseURL=") + base
-                    : QString::fromUtf8(line));
-        }
-        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QFile info(path);
-        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        info.write(lines.join('\n').toUtf8());
-        info.close();
-        NSBundle::setInfoFilePath(path);
     }
 
     // A screen of its own, shown for the first time: its fix starts.
@@ -213,25 +192,12 @@ class TestNearby : public QObject
     }
 
     // The application as launched, its Home screen done with its first load.
-    TavreloAppDelegate *launch()
-    {
-        m_app = std::make_unique<TavreloAppDelegate>();
-        m_app->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(m_app.get());
-        if (!m_app->applicationDidFinishLaunchingWithOptions(
-                UIApplication::sharedApplication(), {}))
-            return nullptr;
-        VirtualTime::runDue();
-        if (!QTest::qWaitFor([this] { return !m_app->mainVC()->updateInCorso(); }, kWait))
-            return nullptr;
-        VirtualTime::runDue();
-        return m_app.get();
-    }
+    TavreloAppDelegate *launch() { return m_h->launch() ? m_h->app() : nullptr; }
 
     GeoLocTableViewController *nearbyTab() const
     {
         auto *nav = qobject_cast<UINavigationController *>(
-            m_app->tabBarController()->viewControllers().value(3));
+            m_h->app()->tabBarController()->viewControllers().value(3));
         return nav ? qobject_cast<GeoLocTableViewController *>(nav->viewControllers().value(0))
                    : nullptr;
     }
@@ -239,7 +205,7 @@ class TestNearby : public QObject
     // Opens the nearby tab in the running application and waits for its list.
     GeoLocTableViewController *openNearbyTab()
     {
-        m_app->tabBarController()->setSelectedIndex(3);
+        m_h->app()->tabBarController()->setSelectedIndex(3);
         GeoLocTableViewController *screen = nearbyTab();
         if (screen)
             settle(screen);
@@ -247,28 +213,19 @@ class TestNearby : public QObject
     }
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        QVERIFY(m_infoDir.isValid());
+        NSBundle::setLanguage(QStringLiteral("it"));
+        m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(QDate(2024, 3, 7), QTime(12, 0)));
         CLLocationManager::setSourceFactory([](QObject *parent) -> QGeoPositionInfoSource * {
             if (g_position.mode == Position::Error)
                 return nullptr;
             return new ScriptedSource(parent);
         });
-    }
-
-    void cleanupTestCase() { CLLocationManager::setSourceFactory({}); }
-
-    void init()
-    {
-        NSBundle::setLanguage(QStringLiteral("it"));
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(QDate(2024, 3, 7), QTime(12, 0));
-        UIView::setAnimationsInstant(true);
         NSURLCache::removeAllCachedResponses();
         g_position = PositionScript();
         m_nearby = LoopbackServer::Answer::ok(kThreePlaces, "text/xml");
-        m_server = std::make_unique<LoopbackServer>();
+        m_server = &m_h->server();
         QVERIFY(m_server->isListening());
         m_server->setHandler(
             [this](const LoopbackServer::Request &r) -> std::optional<LoopbackServer::Answer> {
@@ -278,21 +235,15 @@ private slots:
                 // Any Home report: a city's.
                 return LoopbackServer::Answer::ok(reportOfType(0), "text/xml");
             });
-        pointServiceAt(m_server->url(QString()));
     }
 
     void cleanup()
     {
         dismissAlerts();
         m_screen.reset();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_app.reset();
-        m_server.reset();
-        VirtualTime::runDue();
-        NSBundle::resetInfoFilePath();
+        m_h.reset();
+        m_server = nullptr;
         NSURLCache::removeAllCachedResponses();
-        m_time.reset();
-        m_home.reset();
     }
 
     // ------------------------------------------------------------ the screen
@@ -618,28 +569,29 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->tableData().size(), 4);
 
-        MainViewController *home = m_app->mainVC();
+        MainViewController *home = m_h->app()->mainVC();
         home->setPrevisioniPage(2);
-        UITabBarItem *homeItem = m_app->tabBarController()->viewControllers().first()->tabBarItem();
+        UITabBarItem *homeItem
+            = m_h->app()->tabBarController()->viewControllers().first()->tabBarItem();
         homeItem->setEnabled(false);
         m_server->clearRequests();
 
         UITableView *table = screen->tableView();
         const NSIndexPath path = NSIndexPath::indexPathForRowInSection(row, 0);
         const QPointF point = table->convertPointToView(
-            table->rectForRowAtIndexPath(path).center(), m_app->window());
-        m_app->window()->tapAtPoint(point);
+            table->rectForRowAtIndexPath(path).center(), m_h->app()->window());
+        m_h->app()->window()->tapAtPoint(point);
         VirtualTime::runDue();
 
         if (lid == 0) {
-            QCOMPARE(m_app->tabBarController()->selectedIndex(), 3);
+            QCOMPARE(m_h->app()->tabBarController()->selectedIndex(), 3);
             QVERIFY(!table->indexPathForSelectedRow().isValid());
             QCOMPARE(home->previsioniPage(), 2);
             QVERIFY(!homeItem->isEnabled());
             QCOMPARE(m_server->requestCount(), 0);
             return;
         }
-        QCOMPARE(m_app->tabBarController()->selectedIndex(), 0);
+        QCOMPARE(m_h->app()->tabBarController()->selectedIndex(), 0);
         QCOMPARE(home->previsioniPage(), -1);
         QVERIFY(homeItem->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), 1, kWait);
@@ -659,7 +611,7 @@ private slots:
         QCOMPARE(nearbyRequests().size(), 1);
 
         for (int tab : { 1, 3, 2, 3 }) {
-            m_app->tabBarController()->setSelectedIndex(tab);
+            m_h->app()->tabBarController()->setSelectedIndex(tab);
             VirtualTime::advance(1);
         }
         QCOMPARE(screen->locationManager(), manager);
@@ -694,7 +646,7 @@ private slots:
         if (dir.isEmpty())
             dir = QDir::tempPath();
         QDir().mkpath(dir);
-        const QImage image = m_app->window()->renderWindowImage(2);
+        const QImage image = m_h->app()->window()->renderWindowImage(2);
         QCOMPARE(image.size(), QSize(640, 960));
         QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("nearby_tab.png"))));
     }
@@ -707,7 +659,9 @@ private slots:
         SampleServiceProcess service(SampleServiceProcess::Options { today, {}, {} });
         QString error;
         QVERIFY2(service.start(&error), qPrintable(error));
-        const QString info = m_infoDir.filePath(QStringLiteral("Sample.ini"));
+        QTemporaryDir infoDir;
+        QVERIFY(infoDir.isValid());
+        const QString info = infoDir.filePath(QStringLiteral("Sample.ini"));
         QVERIFY(service.writeInfoFile(info));
         NSBundle::setInfoFilePath(info);
 
