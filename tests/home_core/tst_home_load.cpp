@@ -3,6 +3,8 @@
 // lookup, fallback after a failure, hourly files, the cleaning pass), the
 // refresh timer, and answers that are broken or come at awkward moments.
 
+#include "AppHarness.h"
+
 #include "Fixtures.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -17,7 +19,6 @@
 #include "Sqlite.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
@@ -31,7 +32,6 @@
 #include <QFile>
 #include <QGeoPositionInfoSource>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -91,36 +91,18 @@ class TestHomeLoad : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
-    std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<TavreloAppDelegate> m_app;
-    QTemporaryDir m_infoDir;
+    std::unique_ptr<AppHarness> m_h;
+    LoopbackServer *m_server = nullptr;
     // Answers by "id/type" ("5913/" for the default location, "coords" for
     // a position); anything else gets 404.
     QHash<QString, LoopbackServer::Answer> m_answers;
 
-    MainViewController *home() const { return m_app->mainVC(); }
-    TabBarController *tabs() const { return m_app->tabBarController(); }
+    TavreloAppDelegate *app() const { return m_h->app(); }
+    MainViewController *home() const { return m_h->home(); }
+    TabBarController *tabs() const { return m_h->app()->tabBarController(); }
 
     // The information file of the bundle with the service at `base`.
-    void pointServiceAt(const QString &base)
-    {
-        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QStringList lines;
-        for (const QByteArray &line : shipped.readAll().split('\n')) {
-            lines << (line.startsWith("DataServiceBaseURL=")
-                    ? QStringLiteral("DataServiceBaseURL=") + base
-                    : QString::fromUtf8(line));
-        }
-        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QFile info(path);
-        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        info.write(lines.join('\n').toUtf8());
-        info.close();
-        NSBundle::setInfoFilePath(path);
-    }
+    void pointServiceAt(const QString &base) { m_h->setInfoValue("DataServiceBaseURL", base); }
 
     // The requests received, as "id/type" or "coords lat lon".
     QStringList received() const
@@ -143,11 +125,7 @@ class TestHomeLoad : public QObject
     {
         m_answers.insert("5913/", LoopbackServer::Answer::ok(reportFor(0, 5913)));
         g_position = Position::Error;
-        m_app = std::make_unique<TavreloAppDelegate>();
-        m_app->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(m_app.get());
-        QVERIFY(m_app->applicationDidFinishLaunchingWithOptions(
-            UIApplication::sharedApplication(), {}));
+        QVERIFY(m_h->start());
         VirtualTime::runDue();
         QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
         QCOMPARE(home()->currentLid(), 5913);
@@ -195,26 +173,18 @@ class TestHomeLoad : public QObject
     }
 
 private slots:
-    void initTestCase()
+    void initTestCase() { NSBundle::setLanguage(QStringLiteral("it")); }
+
+    void init()
     {
-        QVERIFY(m_infoDir.isValid());
-        NSBundle::setLanguage(QStringLiteral("it"));
+        m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(QDate(2024, 3, 7), QTime(12, 0)));
         CLLocationManager::setSourceFactory([](QObject *parent) -> QGeoPositionInfoSource * {
             if (g_position == Position::Error)
                 return nullptr;
             return new FakeSource(parent);
         });
-    }
-
-    void cleanupTestCase() { CLLocationManager::setSourceFactory({}); }
-
-    void init()
-    {
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(QDate(2024, 3, 7), QTime(12, 0));
-        UIView::setAnimationsInstant(true);
         m_answers.clear();
-        m_server = std::make_unique<LoopbackServer>();
+        m_server = &m_h->server();
         QVERIFY(m_server->isListening());
         m_server->setHandler(
             [this](const LoopbackServer::Request &r) -> std::optional<LoopbackServer::Answer> {
@@ -226,7 +196,6 @@ private slots:
                     return m_answers.value(key);
                 return LoopbackServer::Answer::withStatus(404, "no such location");
             });
-        pointServiceAt(m_server->url(QString()));
         launch();
     }
 
@@ -234,14 +203,9 @@ private slots:
     {
         for (UIAlertView *a : UIAlertView::visibleAlerts())
             a->tapButtonAtIndex(0);
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_app.reset();
-        m_server.reset();
-        VirtualTime::runDue();
-        NSBundle::resetInfoFilePath();
+        m_h.reset();
+        m_server = nullptr;
         NSFileManager::setFailureInjector({});
-        m_time.reset();
-        m_home.reset();
     }
 
     // ------------------------------------------------------- location choice
@@ -252,9 +216,9 @@ private slots:
         QVERIFY(home()->usingDefaultLocation());
         QCOMPARE(home()->previsioniPage(), -1);
         QCOMPARE(home()->locationView()->center(), QPointF(160, -50));
-        QCOMPARE(m_app->currentLid(), 5913);
+        QCOMPARE(app()->currentLid(), 5913);
         QVERIFY(QFile::exists(documents("cache/cachedData_5913_0")));
-        QVERIFY(!m_app->lastUpdate().isNull());
+        QVERIFY(!app()->lastUpdate().isNull());
     }
 
     void locationChoice_data()
@@ -372,7 +336,7 @@ private slots:
         for (int i = 1; i < 5; ++i)
             QVERIFY(!tabEnabled(i));
         // A second location while the first loads: stored, not loaded.
-        m_app->loadLocationWithLidAndType(2001, 1);
+        app()->loadLocationWithLidAndType(2001, 1);
         if (secondFromTimer)
             home()->loadLocation(home());
         QCOMPARE(home()->refreshInCorso(), secondFromTimer);
@@ -704,8 +668,8 @@ private slots:
         home()->setCurrentType(4);
         home()->loadLocation(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() == 1, kWait);
-        m_app->setLastUpdate(NSDate());
-        m_app->riavviaTimer();
+        app()->setLastUpdate(NSDate());
+        app()->riavviaTimer();
         QVERIFY(home()->feedConnection());
         QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
         QCOMPARE(home()->localita().value("nome").toString(), QStringLiteral("Cervinia"));
@@ -723,7 +687,7 @@ private slots:
         home()->setCurrentType(0);
         home()->loadLocation(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() == 1, kWait);
-        m_app->loadLocationWithLidAndType(2001, 1);
+        app()->loadLocationWithLidAndType(2001, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
 
         QCOMPARE(
