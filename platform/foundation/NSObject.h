@@ -15,15 +15,15 @@ public:
     // Calls `selector` on `target` with as many of `args` as the method takes.
     // Answers false when there is no target or no such method, or when an
     // argument cannot be converted.
-    static bool performSelector(QObject *target, QByteArrayView selector,
-                                const QVariantList &args = {});
+    static bool performSelector(
+        QObject *target, QByteArrayView selector, const QVariantList &args = {});
     static bool respondsToSelector(const QObject *target, QByteArrayView selector);
 
     // The delayed call of the run loop: `selector` with `object` as its one
     // argument (none when the method takes none) after `delay` seconds. Never
     // fires into a target that has been destroyed.
-    static void performSelectorWithObjectAfterDelay(QObject *target, QByteArrayView selector,
-                                                    const QVariant &object, double delay);
+    static void performSelectorWithObjectAfterDelay(
+        QObject *target, QByteArrayView selector, const QVariant &object, double delay);
     // Cancels the pending delayed calls of `target` whose selector and argument
     // equal the given ones.
     static void cancelPreviousPerformRequestsWithTargetSelectorObject(

@@ -18,9 +18,8 @@ public:
     // Calls `selector` on `target` after `seconds` (a 0-second timer fires on
     // the next turn of the loop), with the timer as the argument when the
     // method takes one; repeats every `seconds` when `repeats`.
-    static NSTimer *scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-        double seconds, QObject *target, QByteArrayView selector, const QVariant &userInfo,
-        bool repeats);
+    static NSTimer *scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(double seconds,
+        QObject *target, QByteArrayView selector, const QVariant &userInfo, bool repeats);
 
     void invalidate();
     bool isValid() const { return m_valid; }

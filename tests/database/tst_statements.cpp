@@ -2,47 +2,12 @@
 // Italian and English forms, prepared and run through Sqlite on a working copy
 // of the shipped tavrelo.db, with real codes and known answers.
 #include "PlatformHome.h"
+#include "RowMatch.h"
 #include "Sqlite.h"
 
 #include <QtTest>
 
 using Rows = QVariantList; // of QVariantMap: each a subset that some row must match
-
-namespace {
-
-QString show(const QueryRow &row)
-{
-    QStringList parts;
-    for (auto it = row.begin(); it != row.end(); ++it)
-        parts << it.key() + QLatin1Char('=')
-                + (Sqlite::isNull(it.value()) ? QStringLiteral("NULL") : it.value().toString());
-    return parts.join(QStringLiteral(", "));
-}
-
-// A row matches when it holds each expected key with an equal value (a null
-// QVariant expects the null marker).
-bool matches(const QueryRow &row, const QVariantMap &expected)
-{
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (!row.contains(it.key()))
-            return false;
-        const QVariant v = row.value(it.key());
-        if (it.value().isNull() ? !Sqlite::isNull(v)
-                                : (Sqlite::isNull(v) || v.toString() != it.value().toString()))
-            return false;
-    }
-    return true;
-}
-
-QVariantMap r(std::initializer_list<std::pair<QString, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : values)
-        m.insert(k, v);
-    return m;
-}
-
-} // namespace
 
 class TestStatements : public QObject
 {
@@ -512,16 +477,16 @@ void TestStatements::statement()
     for (const QueryRow &row : *rows) {
         QCOMPARE(row.keys(), sortedKeys);
         QVERIFY2(!Sqlite::isNull(row.value("nome")) && !row.value("nome").toString().isEmpty(),
-            qPrintable(show(row)));
+            qPrintable(showRow(row)));
     }
     for (const QVariant &want : present) {
         const bool found = std::any_of(rows->begin(), rows->end(),
-            [&](const QueryRow &row) { return matches(row, want.toMap()); });
-        QVERIFY2(found, qPrintable(show(want.toMap())));
+            [&](const QueryRow &row) { return rowMatches(row, want.toMap()); });
+        QVERIFY2(found, qPrintable(showRow(want.toMap())));
     }
     for (const QVariant &unwanted : absent) {
         for (const QueryRow &row : *rows)
-            QVERIFY2(!matches(row, unwanted.toMap()), qPrintable(show(row)));
+            QVERIFY2(!rowMatches(row, unwanted.toMap()), qPrintable(showRow(row)));
     }
 }
 
@@ -619,15 +584,15 @@ void TestStatements::favourites()
                            "p.nid ORDER BY nome, type ASC";
     const auto it = db->executeQuery(listIt);
     QCOMPARE(it->size(), 4);
-    QCOMPARE(show(it->at(0)),
+    QCOMPARE(showRow(it->at(0)),
         QStringLiteral(
             "id=400001, nazione=NULL, nome=A1 Autostrada del Sole, provincia=NULL, type=5"));
-    QCOMPARE(show(it->at(1)),
+    QCOMPARE(showRow(it->at(1)),
         QStringLiteral(
             "id=3867714, nazione=Germania, nome=Monaco di Baviera, provincia=NULL, type=0"));
-    QCOMPARE(show(it->at(2)),
+    QCOMPARE(showRow(it->at(2)),
         QStringLiteral("id=58091, nazione=Italia, nome=Roma, provincia=Roma, type=0"));
-    QCOMPARE(show(it->at(3)),
+    QCOMPARE(showRow(it->at(3)),
         QStringLiteral("id=58091, nazione=Italia, nome=Roma, provincia=Roma, type=8"));
     const auto en = db->executeQuery(listEn);
     QCOMPARE(en->size(), 4);

@@ -8,6 +8,7 @@
 #include "NSBundle.h"
 #include "PlatformHome.h"
 #include "SearchTableViewController.h"
+#include "RowMatch.h"
 #include "Sqlite.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
@@ -35,40 +36,10 @@ namespace {
 
 constexpr double kStart = 1'300'000'000;
 
-bool matches(const QVariantMap &row, const QVariantMap &expected)
-{
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (!row.contains(it.key()))
-            return false;
-        const QVariant v = row.value(it.key());
-        if (it.value().isNull() ? !Sqlite::isNull(v)
-                                : (Sqlite::isNull(v) || v.toString() != it.value().toString()))
-            return false;
-    }
-    return true;
-}
-
-QVariantMap r(std::initializer_list<std::pair<QString, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : values)
-        m.insert(k, v);
-    return m;
-}
-
-QString show(const QVariantMap &row)
-{
-    QStringList parts;
-    for (auto it = row.begin(); it != row.end(); ++it)
-        parts << it.key() + QLatin1Char('=')
-                + (Sqlite::isNull(it.value()) ? QStringLiteral("NULL") : it.value().toString());
-    return parts.join(QStringLiteral(", "));
-}
-
 int count(const QVariantList &rows, const QVariantMap &expected)
 {
     return int(std::count_if(rows.begin(), rows.end(),
-        [&](const QVariant &row) { return matches(row.toMap(), expected); }));
+        [&](const QVariant &row) { return rowMatches(row.toMap(), expected); }));
 }
 
 // Where the first row named `nome` sits in a level's sectioned table.
@@ -502,7 +473,7 @@ private slots:
             QCOMPARE(data.size(), rows);
         QVERIFY(!data.isEmpty());
         for (const QVariant &want : present)
-            QVERIFY2(count(data, want.toMap()) > 0, qPrintable(show(want.toMap())));
+            QVERIFY2(count(data, want.toMap()) > 0, qPrintable(showRow(want.toMap())));
         for (const QVariant &unwanted : absent)
             QCOMPARE(count(data, unwanted.toMap()), 0);
 
@@ -556,7 +527,7 @@ private slots:
         if (rows >= 0)
             QCOMPARE(shown->tableData().size(), rows);
         for (const QVariant &want : present)
-            QVERIFY2(count(shown->tableData(), want.toMap()) > 0, qPrintable(show(want.toMap())));
+            QVERIFY2(count(shown->tableData(), want.toMap()) > 0, qPrintable(showRow(want.toMap())));
     }
 
     // ------------------------------------------------------------ name search
