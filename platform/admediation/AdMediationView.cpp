@@ -108,10 +108,23 @@ void AdMediationView::scheduleTurn(double seconds)
         PlatformScheduler::cancel(m_timer);
     m_timer = PlatformScheduler::schedule(seconds, this, [this] {
         m_timer = 0;
-        const UIApplication::State state = UIApplication::sharedApplication()->applicationState();
-        if (state == UIApplication::Inactive || state == UIApplication::Background
-            || isShowingModal()) {
-            // Nobody sees a new banner now: look again a little later.
+        UIApplication *app = UIApplication::sharedApplication();
+        const UIApplication::State state = app->applicationState();
+        if (state == UIApplication::Inactive || state == UIApplication::Background) {
+            // Nobody sees a new banner now, and nothing should wake the
+            // application for it: the turn waits until it is active again.
+            connect(app, &UIApplication::stateChanged, this,
+                [this](UIApplication::State now) {
+                    if (now != UIApplication::Active)
+                        return;
+                    disconnect(UIApplication::sharedApplication(), &UIApplication::stateChanged,
+                        this, nullptr);
+                    scheduleTurn(AdMediationConfiguration::kMinimumRefresh);
+                });
+            return;
+        }
+        if (isShowingModal()) {
+            // The ad's own screen is up: look again a little later.
             scheduleTurn(AdMediationConfiguration::kMinimumRefresh);
             return;
         }

@@ -7,6 +7,7 @@
 #include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "NSURLError.h"
+#include "PlatformScheduler.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
 #include "TestHome.h"
@@ -419,6 +420,38 @@ private slots:
         QVERIFY(probe.calls.isEmpty());
         VirtualTime::advance(1);
         QCOMPARE(probe.calls.value(0), QStringLiteral("showNothing"));
+    }
+
+    // A turn that falls due while the application is in the background waits
+    // for it to come back, without waking it meanwhile.
+    void turnWaitsForTheApplicationToBeActive()
+    {
+        UIApplication *app = UIApplication::sharedApplication();
+        if (app->applicationState() == UIApplication::NotLaunched) {
+            UIApplicationDelegate *delegate = app->delegate();
+            app->setDelegate(nullptr);
+            app->launchWithOptions({});
+            app->setDelegate(delegate);
+        }
+        QCOMPARE(app->applicationState(), UIApplication::Active);
+        useServer(customConfig({ "showSomething:" }, 20));
+        ProbeDelegate probe;
+        std::unique_ptr<AdMediationView> view(
+            AdMediationView::requestBannerViewWithDelegate(&probe));
+        QVERIFY(waitFor([&] { return probe.calls.contains(QStringLiteral("received")); }));
+        probe.calls.clear();
+        app->simulateEnterBackground();
+        VirtualTime::advance(20); // the turn falls due and parks
+        PlatformScheduler::clearRecordedRuns();
+        PlatformScheduler::setRecordsRuns(true);
+        VirtualTime::advance(600);
+        PlatformScheduler::setRecordsRuns(false);
+        QVERIFY(probe.calls.isEmpty());
+        for (const PlatformScheduler::Run &run : PlatformScheduler::recordedRuns())
+            QVERIFY2(run.what != "AdMediationView", qPrintable(QString::number(run.at)));
+        app->simulateEnterForeground();
+        VirtualTime::advance(AdMediationConfiguration::kMinimumRefresh);
+        QCOMPARE(probe.calls.value(0), QStringLiteral("showSomething"));
     }
 
     // ------------------------------------------------------ the banner host
