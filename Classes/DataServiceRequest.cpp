@@ -12,6 +12,10 @@ namespace {
 const QLatin1String kEndpoint("/ajax_app.php");
 const QLatin1String kEnglish("&lang=eng");
 constexpr double kTimeout = 60.0;
+// A server that sends a byte now and then never lets the idle time-out
+// fire: the Home reports, the nearby places and the posts end by this
+// deadline too, after which they take their screen's failure path.
+constexpr double kDeadline = 3 * kTimeout;
 
 // The start of every GET address: "<base>/ajax_app.php?method=<method>".
 QString getStart(const DataServiceRequest::Settings &s, const QString &method)
@@ -36,6 +40,7 @@ NSURLRequest homeReportRequest(const QString &address)
     NSMutableURLRequest request = NSMutableURLRequest::requestWithURLCachePolicyTimeoutInterval(
         NSURL::URLWithString(address), NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData,
         kTimeout);
+    request.setDeadlineInterval(kDeadline);
     request.setValueForHTTPHeaderField(QStringLiteral("gzip"), QStringLiteral("Accept-Encoding"));
     return request;
 }
@@ -51,6 +56,7 @@ NSURLRequest postRequest(const DataServiceRequest::Settings &s, const QString &b
     NSMutableURLRequest request = NSMutableURLRequest::requestWithURL(
         NSURL::URLWithString(DataServiceRequest::postAddress(s)));
     request.setHTTPMethod(QStringLiteral("POST"));
+    request.setDeadlineInterval(kDeadline);
     request.setValueForHTTPHeaderField(
         QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("content-type"));
     // toUtf8() carries no terminating zero byte in its size.
@@ -207,7 +213,10 @@ NSURLRequest DataServiceRequest::nearbyLocationsForCoords(
     double latitude, double longitude, const Settings &s)
 {
     const QString key = md5().keyForMethod(nearbyLocationsForCoordsMethod());
-    return cachedRequest(nearbyLocationsForCoordsAddress(s, latitude, longitude, key));
+    NSMutableURLRequest request
+        = cachedRequest(nearbyLocationsForCoordsAddress(s, latitude, longitude, key));
+    request.setDeadlineInterval(kDeadline);
+    return request;
 }
 
 NSURLRequest DataServiceRequest::loadImage(const QString &imageType, const Settings &s)

@@ -83,8 +83,10 @@ public:
     // network with "Accept-Encoding: gzip"; the nearby and image requests
     // take a cached answer when there is one; the traffic news, which change
     // during the day under one address, reload from the network; all of them
-    // time out after 60 s. The posts keep the default policy and time-out and carry
-    // the body's UTF-8 bytes. An address that is not well formed gives a
+    // time out after 60 s without progress. The posts keep the default policy
+    // and time-out and carry the body's UTF-8 bytes. The Home reports, the
+    // nearby places and the posts also end by a deadline of 180 s, however
+    // steadily an answer trickles in. An address that is not well formed gives a
     // request with the null URL, which gets no connection.
     static NSURLRequest situationAndForecast(
         int lid, int type, const Settings &s = Settings::fromBundle());

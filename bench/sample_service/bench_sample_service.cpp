@@ -1,5 +1,5 @@
 // Load test of the sample data service: starts it on a free port of
-// 127.0.0.1, then lets 1, 4 and 8 clients send Home report requests of every
+// 127.0.0.1, then lets 1, 8 and 32 clients send Home report requests of every
 // location type on keep-alive connections (half of them asking for gzip),
 // checks every answer byte for byte against the answer fetched once before,
 // and reports answers per second and latency percentiles.
@@ -203,8 +203,8 @@ void BM_ReportRequests(benchmark::State &state)
 }
 BENCHMARK(BM_ReportRequests)
     ->Arg(1)
-    ->Arg(4)
     ->Arg(8)
+    ->Arg(32)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -22,6 +22,8 @@ public:
     void setURL(const NSURL &url) { m_url = url; }
     void setCachePolicy(NSURLRequestCachePolicy policy) { m_cachePolicy = policy; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
+    // 0 or less: no deadline.
+    void setDeadlineInterval(double seconds) { m_deadlineInterval = seconds > 0 ? seconds : 0; }
     // The method is an HTTP token ("GET", "POST"...); anything else is
     // ignored, since it would be written raw into the request line.
     void setHTTPMethod(const QString &method);

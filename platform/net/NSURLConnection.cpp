@@ -148,6 +148,7 @@ NSURLConnection::NSURLConnection(const NSURLRequest &request, NSURLConnectionDel
 NSURLConnection::~NSURLConnection()
 {
     stopTimeout();
+    stopDeadline();
     dropReply();
 }
 
@@ -178,6 +179,7 @@ void NSURLConnection::start()
         return;
     m_state = State::Running;
     m_delegateHold = ObjectLifetime::Hold(m_delegateObject.data());
+    armDeadline();
     startLoad();
 }
 
@@ -188,6 +190,7 @@ void NSURLConnection::cancel()
     m_state = State::Cancelled;
     m_delegateHold.reset();
     stopTimeout();
+    stopDeadline();
     dropReply();
     m_cached.reset();
 }
@@ -536,6 +539,7 @@ void NSURLConnection::finishLoad()
     // never inside the callback below.
     m_delegateHold.reset();
     stopTimeout();
+    stopDeadline();
     dropReply();
     if (m_delegate && !delegateGone())
         m_delegate->connectionDidFinishLoading(this);
@@ -546,6 +550,7 @@ void NSURLConnection::fail(int code, const QString &description)
     m_state = State::Failed;
     m_delegateHold.reset();
     stopTimeout();
+    stopDeadline();
     dropReply();
     m_cached.reset();
     m_cacheBody.clear();
@@ -575,6 +580,28 @@ void NSURLConnection::stopTimeout()
     if (m_timeoutTask) {
         PlatformScheduler::cancel(m_timeoutTask);
         m_timeoutTask = 0;
+    }
+}
+
+void NSURLConnection::onDeadline()
+{
+    m_deadlineTask = 0;
+    if (m_state == State::Running)
+        fail(NSURLErrorTimedOut, QStringLiteral("The request did not end in time."));
+}
+
+void NSURLConnection::armDeadline()
+{
+    const double seconds = m_request.deadlineInterval();
+    if (seconds > 0)
+        m_deadlineTask = PlatformScheduler::schedule(seconds, this, [this] { onDeadline(); });
+}
+
+void NSURLConnection::stopDeadline()
+{
+    if (m_deadlineTask) {
+        PlatformScheduler::cancel(m_deadlineTask);
+        m_deadlineTask = 0;
     }
 }
 

@@ -21,7 +21,11 @@ class QNetworkReply;
 //   load rather than fetching from a site the caller did not name.
 // - The time-out is the request's timeoutInterval of idleness (no answer head
 //   and no data for that long), measured on the platform scheduler, so tests
-//   in virtual time make a load time out by moving the clock.
+//   in virtual time make a load time out by moving the clock. Progress
+//   restarts it, so a server that trickles a byte now and then would hold
+//   the load open for ever: the request's deadlineInterval, when set, bounds
+//   the whole load from its start (redirects included), and past it the load
+//   fails as timed out however it progresses.
 // - When the caller sets "Accept-Encoding" itself, the connection decodes a
 //   gzip or deflate answer; otherwise the network layer asks for and decodes
 //   it. Either way the delegate sees plain bytes, and a damaged coded body is
@@ -99,6 +103,7 @@ private:
     void onReadyRead();
     void onFinished();
     void onTimeout();
+    void onDeadline();
 
     // Each answers false once the load has stopped (or this object is gone)
     // during the delegate's callback: the caller must then return at once.
@@ -110,6 +115,8 @@ private:
 
     void armTimeout();
     void stopTimeout();
+    void armDeadline();
+    void stopDeadline();
     void dropReply();
     bool delegateGone() const;
 
@@ -127,6 +134,7 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     PlatformScheduler::TaskId m_timeoutTask = 0;
+    PlatformScheduler::TaskId m_deadlineTask = 0;
     bool m_responseDelivered = false;
     bool m_decodesContent = false; // the caller asked for a coding, so the network layer left it
     std::unique_ptr<HTTPContentDecoder> m_decoder;

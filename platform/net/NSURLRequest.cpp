@@ -21,6 +21,6 @@ NSURLRequest NSURLRequest::requestWithURLCachePolicyTimeoutInterval(
 bool NSURLRequest::operator==(const NSURLRequest &o) const
 {
     return m_url == o.m_url && m_cachePolicy == o.m_cachePolicy
-        && m_timeoutInterval == o.m_timeoutInterval && m_method == o.m_method
-        && m_headers == o.m_headers && m_body == o.m_body;
+        && m_timeoutInterval == o.m_timeoutInterval && m_deadlineInterval == o.m_deadlineInterval
+        && m_method == o.m_method && m_headers == o.m_headers && m_body == o.m_body;
 }

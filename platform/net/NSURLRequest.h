@@ -19,8 +19,8 @@ enum class NSURLRequestCachePolicy {
 };
 
 // What to load and how: the address, the cache policy, the idle time-out, the
-// method, the header fields and the body. A value type; NSMutableURLRequest
-// adds the setters.
+// whole-request deadline, the method, the header fields and the body. A value type;
+// NSMutableURLRequest adds the setters.
 class NSURLRequest
 {
 public:
@@ -39,6 +39,10 @@ public:
     NSURLRequestCachePolicy cachePolicy() const { return m_cachePolicy; }
     // Seconds a load may go without any progress before it fails as timed out.
     double timeoutInterval() const { return m_timeoutInterval; }
+    // Seconds from the start within which the whole answer must have come,
+    // however steadily it progresses; past it the load fails as timed out.
+    // 0 (the default): no deadline, only the idle time-out.
+    double deadlineInterval() const { return m_deadlineInterval; }
     // "GET" unless set otherwise.
     const QString &HTTPMethod() const { return m_method; }
     const QByteArray &HTTPBody() const { return m_body; }
@@ -52,6 +56,7 @@ protected:
     NSURL m_url;
     NSURLRequestCachePolicy m_cachePolicy = NSURLRequestCachePolicy::UseProtocolCachePolicy;
     double m_timeoutInterval = defaultTimeoutInterval;
+    double m_deadlineInterval = 0;
     QString m_method = QStringLiteral("GET");
     HTTPHeaderFields m_headers;
     QByteArray m_body;

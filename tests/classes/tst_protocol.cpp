@@ -406,6 +406,10 @@ private slots:
         QCOMPARE(request.URL().absoluteString(), address);
         QCOMPARE(int(request.cachePolicy()), policy);
         QCOMPARE(request.timeoutInterval(), 60.0);
+        // The Home reports, the nearby places and the posts also have a
+        // whole-request deadline, a few times the idle time-out.
+        const bool bounded = Kind(kind) != Image && Kind(kind) != Traffic;
+        QCOMPARE(request.deadlineInterval(), bounded ? 180.0 : 0.0);
         QCOMPARE(request.valueForHTTPHeaderField(QStringLiteral("Accept-Encoding")),
             gzip ? QStringLiteral("gzip") : QString());
         const bool post = !body.isEmpty();

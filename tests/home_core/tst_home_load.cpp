@@ -41,6 +41,11 @@ namespace {
 
 constexpr int kWait = 5000; // ms of real time for an answer of the loopback server
 
+// How the service fails in a failure table, beside an HTTP status.
+constexpr int kRefused = 0;
+constexpr int kResetBeforeHead = -1;
+constexpr int kResetMidBody = -2;
+
 // How the device position service answers a wait.
 enum class Position { Fix, Error, Silent };
 Position g_position = Position::Error;
@@ -358,18 +363,23 @@ private slots:
     void failureWithCacheAges_data()
     {
         QTest::addColumn<double>("ageHours"); // negative: no file
-        QTest::addColumn<int>("status"); // 0: the connection is refused
+        QTest::addColumn<int>("status"); // or one of the failures above
         QTest::addColumn<bool>("hourly");
         QTest::addColumn<bool>("fileShown");
 
-        QTest::newRow("47 h, refused") << 47.0 << 0 << false << true;
-        QTest::newRow("49 h, refused") << 49.0 << 0 << false << false;
-        QTest::newRow("3 min, refused") << 0.05 << 0 << false << true;
-        QTest::newRow("no file, refused") << -1.0 << 0 << false << false;
+        QTest::newRow("47 h, refused") << 47.0 << kRefused << false << true;
+        QTest::newRow("49 h, refused") << 49.0 << kRefused << false << false;
+        QTest::newRow("3 min, refused") << 0.05 << kRefused << false << true;
+        QTest::newRow("no file, refused") << -1.0 << kRefused << false << false;
         QTest::newRow("47 h, status 500") << 47.0 << 500 << false << true;
         QTest::newRow("47 h, status 404") << 47.0 << 404 << false << true;
+        QTest::newRow("47 h, status 403") << 47.0 << 403 << false << true;
+        QTest::newRow("no file, status 403") << -1.0 << 403 << false << false;
         QTest::newRow("no file, status 503") << -1.0 << 503 << false << false;
-        QTest::newRow("hourly city, no file") << -1.0 << 0 << true << false;
+        QTest::newRow("47 h, reset before the head") << 47.0 << kResetBeforeHead << false << true;
+        QTest::newRow("no file, reset in mid-body") << -1.0 << kResetMidBody << false << false;
+        QTest::newRow("47 h, reset in mid-body") << 47.0 << kResetMidBody << false << true;
+        QTest::newRow("hourly city, no file") << -1.0 << kRefused << true << false;
     }
 
     void failureWithCacheAges()
@@ -383,8 +393,14 @@ private slots:
         const QByteArray cached = reportFor(0, 1234);
         if (ageHours >= 0)
             writeCacheFile(file, cached, ageHours * 3600);
-        if (status == 0) {
+        if (status == kRefused) {
             m_server->stop();
+        } else if (status < 0) {
+            // A whole report that never arrives whole.
+            LoopbackServer::Answer a = LoopbackServer::Answer::ok(reportFor(0, 4321));
+            a.reset = true;
+            a.cutAfter = status == kResetMidBody ? a.body.size() / 2 : -1;
+            m_answers.insert("1234/0", a);
         } else {
             m_answers.insert("1234/0",
                 LoopbackServer::Answer::withStatus(status, fixture("edge_error_page.html")));
@@ -437,6 +453,62 @@ private slots:
             alertMessages(), QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
         QCOMPARE(tabs()->selectedIndex(), 1);
         QVERIFY(!NetworkActivity::isActive(home()));
+    }
+
+    // A report dripping a byte every 30 s never lets the 60 s of idleness
+    // pass: the request's deadline ends it, and the screen fails as for any
+    // other failure instead of spinning with its tabs disabled.
+    void drippingReportEndsByItsDeadline_data()
+    {
+        QTest::addColumn<double>("ageHours"); // negative: no file
+        QTest::newRow("47 h file") << 47.0;
+        QTest::newRow("no file") << -1.0;
+    }
+
+    void drippingReportEndsByItsDeadline()
+    {
+        QFETCH(double, ageHours);
+        if (ageHours >= 0)
+            writeCacheFile("cache/cachedData_1234_0", reportFor(0, 1234), ageHours * 3600);
+        LoopbackServer::Answer drip = LoopbackServer::Answer::ok(reportFor(0, 4321));
+        drip.trickleBytes = 1;
+        drip.trickleSeconds = 30;
+        m_answers.insert("1234/0", drip);
+        tabs()->setSelectedIndex(0);
+        home()->setCurrentLid(1234);
+        home()->setCurrentType(0);
+        home()->loadLocation(nullptr);
+        VirtualTime::runDue();
+        QTRY_COMPARE_WITH_TIMEOUT(received(), QStringList { "1234/0" }, kWait);
+
+        QVERIFY(home()->feedConnection());
+        const NSURLRequest &request = home()->feedConnection()->originalRequest();
+        const double deadline = request.deadlineInterval();
+        // A few times the idle time-out, well within a refresh period.
+        QVERIFY(deadline >= 2 * request.timeoutInterval());
+        QVERIFY(deadline < home()->refreshTime());
+        int dripped = 0;
+        for (; (dripped + 1) * 30 < deadline; ++dripped) {
+            VirtualTime::advance(30);
+            QTRY_COMPARE_WITH_TIMEOUT(home()->feedData().size(), dripped + 1, kWait);
+            QVERIFY(home()->updateInCorso());
+            QVERIFY(!tabEnabled(1));
+        }
+        VirtualTime::advance(deadline - dripped * 30);
+
+        QVERIFY(!home()->updateInCorso());
+        QVERIFY(!home()->feedConnection());
+        QVERIFY(!NetworkActivity::isActive(home()));
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(tabEnabled(i));
+        if (ageHours >= 0) {
+            QVERIFY(alertMessages().isEmpty());
+            QCOMPARE(home()->localita().value("lid").toString(), QStringLiteral("1234"));
+        } else {
+            QCOMPARE(alertMessages(),
+                QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
+            QCOMPARE(tabs()->selectedIndex(), 1);
+        }
     }
 
     // Answers that must not reach the cache, over a good file of 3 minutes.

@@ -283,6 +283,9 @@ private slots:
         QCOMPARE(c->state(), NSURLConnection::State::Failed);
     }
 
+    // Progress restarts the idle time-out, within the request's deadline
+    // only: a body dripping a byte every 30 s never lets the 60 s of
+    // idleness pass, so the deadline (here 180 s) is what ends it.
     void progressRestartsTheTimeout()
     {
         Answer a = Answer::ok("late but whole");
@@ -297,6 +300,64 @@ private slots:
         QVERIFY(rec.finished());
         VirtualTime::advance(100);
         QCOMPARE(rec.events.count(QStringLiteral("fail")), 0);
+
+        Answer drip = Answer::ok(sampleText(100));
+        drip.trickleBytes = 1;
+        drip.trickleSeconds = 30;
+        server->setAnswer(QStringLiteral("/drip"), drip);
+        NSMutableURLRequest bounded(get(server->url(QStringLiteral("/drip"))));
+        bounded.setDeadlineInterval(180);
+        ConnectionRecorder withDeadline, without;
+        QPointer<NSURLConnection> c
+            = NSURLConnection::connectionWithRequestDelegate(bounded, &withDeadline);
+        QPointer<NSURLConnection> endless = NSURLConnection::connectionWithRequestDelegate(
+            get(server->url(QStringLiteral("/drip"))), &without);
+        QTRY_VERIFY_WITH_TIMEOUT(withDeadline.events.contains(QStringLiteral("response"))
+                && without.events.contains(QStringLiteral("response")),
+            waitMs);
+        for (int second = 30; second < 180; second += 30) {
+            VirtualTime::advance(30);
+            QTRY_COMPARE_WITH_TIMEOUT(withDeadline.body.size(), second / 30, waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(without.body.size(), second / 30, waitMs);
+            QVERIFY(!withDeadline.ended());
+        }
+        VirtualTime::advance(30);
+        QVERIFY(withDeadline.failed());
+        QCOMPARE(withDeadline.error.code(), int(NSURLErrorTimedOut));
+        QCOMPARE(c->state(), NSURLConnection::State::Failed);
+        // Without a deadline only the idle time-out bounds the load.
+        QTRY_COMPARE_WITH_TIMEOUT(without.body.size(), 6, waitMs);
+        VirtualTime::advance(30);
+        QTRY_COMPARE_WITH_TIMEOUT(without.body.size(), 7, waitMs);
+        QVERIFY(!without.ended());
+        QVERIFY(endless->isRunning());
+        delete endless;
+        delete c;
+    }
+
+    // A reset ends the load as a lost connection, whether it comes before
+    // the answer's head or in the middle of its body.
+    void resetConnectionFails_data()
+    {
+        QTest::addColumn<qint64>("sentBeforeReset"); // of the body; -1: not even the head
+        QTest::newRow("before the head") << qint64(-1);
+        QTest::newRow("in mid-body") << qint64(4000);
+    }
+
+    void resetConnectionFails()
+    {
+        QFETCH(qint64, sentBeforeReset);
+        Answer a = Answer::ok(sampleText(20000));
+        a.reset = true;
+        a.cutAfter = sentBeforeReset;
+        server->setAnswer(QStringLiteral("/reset"), a);
+
+        auto rec = load(get(server->url(QStringLiteral("/reset"))));
+        QVERIFY(rec->failed());
+        QVERIFY(!rec->finished());
+        QCOMPARE(rec->error.code(), int(NSURLErrorNetworkConnectionLost));
+        QCOMPARE(rec->events.contains(QStringLiteral("response")), sentBeforeReset >= 0);
+        QVERIFY(rec->body.size() <= qMax<qint64>(0, sentBeforeReset));
     }
 
     void noCallbackAfterCancelOrDelete_data()

@@ -1011,8 +1011,8 @@ private slots:
         QTest::newRow("bad length")
             << QByteArray("POST /ajax_app.php HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n")
             << QByteArray("HTTP/1.1 400");
-        QTest::newRow("binary garbage")
-            << QByteArray("\x00\xff\xfe garbage \x01\r\n\r\n", 20) << QByteArray();
+        static const char garbage[] = "\x00\xff\xfe garbage \x01\r\n\r\n";
+        QTest::newRow("binary garbage") << QByteArray(garbage, sizeof garbage - 1) << QByteArray();
     }
     void malformedHttp()
     {

@@ -1,5 +1,7 @@
 #include "LoopbackServer.h"
 
+#include "PlatformScheduler.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -7,8 +9,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+#include <sys/socket.h>
 #include <zlib.h>
 
 namespace {
@@ -63,6 +67,15 @@ bool hasHeader(const LoopbackServer::Headers &headers, const QByteArray &name)
 QByteArray chunk(const QByteArray &data)
 {
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
+// Closes with a TCP reset: a zero linger time makes the close drop the
+// connection at once instead of ending it in order.
+void resetConnection(QTcpSocket *socket)
+{
+    const linger now { 1, 0 };
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket->abort();
 }
 
 } // namespace
@@ -250,6 +263,10 @@ void LoopbackServer::answer(QTcpSocket *socket, const Request &request)
     Answer a = lookup(request).value_or(Answer::withStatus(404, "Not Found"));
     if (a.silent)
         return;
+    if (a.reset && a.cutAfter < 0) {
+        resetConnection(socket);
+        return;
+    }
     QByteArray body = a.gzip ? gzip(a.body) : a.body;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' '
         + (a.reason.isEmpty() ? reasonPhrase(a.status) : a.reason) + "\r\n";
@@ -278,20 +295,52 @@ void LoopbackServer::answer(QTcpSocket *socket, const Request &request)
     auto sendBody = [guard, body, a, cut]() {
         if (!guard)
             return;
-        auto finish = [guard, cut, chunked = a.chunked]() {
+        auto finish = [guard, cut, chunked = a.chunked, reset = a.reset]() {
             if (!guard)
                 return;
             if (chunked && !cut)
                 guard->write("0\r\n\r\n");
-            guard->disconnectFromHost();
+            if (!reset) {
+                guard->disconnectFromHost();
+                return;
+            }
+            // The reset waits until what was sent has left, so the peer
+            // sees it before the reset.
+            auto resetWhenWritten = [guard] {
+                if (guard && guard->bytesToWrite() == 0)
+                    resetConnection(guard);
+            };
+            QObject::connect(guard, &QTcpSocket::bytesWritten, guard, resetWhenWritten);
+            resetWhenWritten();
         };
         if (a.trickleBytes <= 0 || body.isEmpty()) {
             guard->write(a.chunked ? (body.isEmpty() ? QByteArray() : chunk(body)) : body);
             finish();
             return;
         }
-        auto *timer = new QTimer(guard);
         auto offset = std::make_shared<qsizetype>(0);
+        if (a.trickleSeconds > 0) {
+            // One piece per turn of the platform clock.
+            auto drip = std::make_shared<std::function<void()>>();
+            *drip = [guard, body, a, offset, finish, weak = std::weak_ptr(drip)] {
+                if (!guard)
+                    return;
+                const QByteArray piece = body.mid(*offset, a.trickleBytes);
+                *offset += piece.size();
+                guard->write(a.chunked ? chunk(piece) : piece);
+                guard->flush();
+                if (*offset >= body.size()) {
+                    finish();
+                    return;
+                }
+                if (auto next = weak.lock())
+                    PlatformScheduler::schedule(a.trickleSeconds, guard, [next] { (*next)(); });
+            };
+            // The scheduled task holds the only strong reference to the drip.
+            PlatformScheduler::schedule(a.trickleSeconds, guard, [drip] { (*drip)(); });
+            return;
+        }
+        auto *timer = new QTimer(guard);
         QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, body, a, offset, finish] {
             const QByteArray piece = body.mid(*offset, a.trickleBytes);
             *offset += piece.size();

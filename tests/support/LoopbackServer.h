@@ -15,8 +15,8 @@ class QTcpSocket;
 
 // An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of everything
 // that talks to a server. It serves canned answers by path, can misbehave on
-// purpose (cut-off bodies, stalls, slow pieces, redirects, gzip bodies) and
-// records every request it receives. Each answer closes its connection.
+// purpose (cut-off bodies, resets, stalls, slow pieces, redirects, gzip
+// bodies) and records every request it receives. Each answer closes its connection.
 // Lives on the test's (main) thread and runs on its event loop: wait for
 // results with QTRY_* or QSignalSpy.
 class LoopbackServer : public QObject
@@ -38,6 +38,10 @@ public:
         // Announces the whole body's length but sends only this many bytes of
         // it, then closes the connection (negative: the whole body).
         qint64 cutAfter = -1;
+        // The connection is reset (TCP RST) instead of closed: after the head
+        // and cutAfter bytes of the body once they are written, or, without
+        // cutAfter, before anything is answered.
+        bool reset = false;
         // The head goes at once, the body only after this many milliseconds.
         int bodyDelayMs = 0;
         // The head goes at once, the body never (the connection stays open).
@@ -48,6 +52,10 @@ public:
         // trickleIntervalMs (0: all at once).
         int trickleBytes = 0;
         int trickleIntervalMs = 10;
+        // When above 0, the pieces are timed by the platform scheduler
+        // instead, one every this many seconds of its clock, so that a test
+        // in virtual time drips them by moving the clock.
+        double trickleSeconds = 0;
 
         static Answer ok(
             const QByteArray &body, const QByteArray &contentType = "text/plain; charset=utf-8");
