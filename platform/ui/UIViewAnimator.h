@@ -41,6 +41,10 @@ public:
     struct Record
     {
         QPointer<UIView> view;
+        // The view's address, only to be compared (while the guard is set):
+        // views are looked up while others are being destroyed, when a guard
+        // may not be read as a UIView.
+        const UIView *key = nullptr;
         unsigned mask = 0;
         UIView::State from;
     };

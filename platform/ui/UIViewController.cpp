@@ -19,10 +19,11 @@ constexpr double kModalDuration = 0.3;
 constexpr qreal kStatusBarHeight = 20;
 } // namespace
 
-UIViewController::UIViewController(QObject *parent) : QObject(parent)
+UIViewController::UIViewController(QObject *parent)
+    : QObject(parent)
 {
     connect(UIApplication::sharedApplication(), &UIApplication::memoryWarning, this,
-            [this] { didReceiveMemoryWarning(); });
+        [this] { didReceiveMemoryWarning(); });
 }
 
 UIViewController::UIViewController(const QString &nibName, QObject *parent)
@@ -66,6 +67,7 @@ void UIViewController::setView(UIView *view)
             m_view->release();
     }
     m_view = view;
+    m_viewItem = view;
     if (view) {
         view->setViewController(this);
         watchWindow();
@@ -83,12 +85,12 @@ void UIViewController::loadView()
     setView(new UIView(QRectF(0, 0, 320, 460)));
 }
 
-void UIViewController::viewDidLoad() {}
-void UIViewController::viewWillAppear(bool) {}
-void UIViewController::viewDidAppear(bool) {}
-void UIViewController::viewWillDisappear(bool) {}
-void UIViewController::viewDidDisappear(bool) {}
-void UIViewController::didReceiveMemoryWarning() {}
+void UIViewController::viewDidLoad() { }
+void UIViewController::viewWillAppear(bool) { }
+void UIViewController::viewDidAppear(bool) { }
+void UIViewController::viewWillDisappear(bool) { }
+void UIViewController::viewDidDisappear(bool) { }
+void UIViewController::didReceiveMemoryWarning() { }
 
 bool UIViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation)
 {
@@ -140,7 +142,7 @@ void UIViewController::endAppearanceTransition()
 void UIViewController::watchWindow()
 {
     connect(m_view, &QGraphicsObject::parentChanged, this, &UIViewController::windowChanged,
-            Qt::UniqueConnection);
+        Qt::UniqueConnection);
 }
 
 void UIViewController::windowChanged()
@@ -148,9 +150,11 @@ void UIViewController::windowChanged()
     if (parentViewController() || !m_view)
         return;
     // The view signals the loss of its parent also while it is being
-    // destroyed, when nothing of it may be asked: a loss is looked at on the
-    // next turn, when the guard says whether the view still exists.
-    const QGraphicsItem *item = m_view.data();
+    // destroyed, when it is a UIView no more and nothing of it may be asked
+    // as one: its parent is read from its graphics item, and a loss is
+    // looked at on the next turn, when the guard says whether the view
+    // still exists.
+    const QGraphicsItem *item = m_viewItem;
     if (item->parentItem()) {
         if (m_view->window() && m_appearance == Disappeared) {
             beginAppearanceTransition(true, false);
@@ -207,8 +211,8 @@ void UIViewController::setTabBarItem(UITabBarItem *item)
 UIBarButtonItem *UIViewController::editButtonItem()
 {
     if (!m_editButton) {
-        m_editButton = new UIBarButtonItem(UIKitText("Edit", "Modifica"), UIBarButtonItemStyleBordered,
-                                           this, "toggleEditing", this);
+        m_editButton = new UIBarButtonItem(UIKitText("Edit", "Modifica"),
+            UIBarButtonItemStyleBordered, this, "toggleEditing", this);
     }
     return m_editButton;
 }
@@ -285,8 +289,8 @@ UIViewController *UIViewController::rootForPresentation()
     return c;
 }
 
-void UIViewController::presentModalViewControllerAnimated(UIViewController *controller,
-                                                          bool animated)
+void UIViewController::presentModalViewControllerAnimated(
+    UIViewController *controller, bool animated)
 {
     if (!controller || controller == this)
         return;
@@ -310,9 +314,10 @@ void UIViewController::presentModalViewControllerAnimated(UIViewController *cont
         const bool bar = !UIApplication::sharedApplication()->isStatusBarHidden();
         const QRectF screen = host->bounds();
         frame = QRectF(0, bar ? kStatusBarHeight : 0, screen.width(),
-                       screen.height() - (bar ? kStatusBarHeight : 0));
+            screen.height() - (bar ? kStatusBarHeight : 0));
     }
-    modalView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    modalView->setAutoresizingMask(
+        UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     const QRectF below = frame.translated(0, host ? host->bounds().height() : frame.height());
     modalView->setFrame(animated ? below : frame);
     if (host)
@@ -338,12 +343,13 @@ void UIViewController::presentModalViewControllerAnimated(UIViewController *cont
         finishModalTransition();
         return;
     }
-    UIAnimationCompletion::animate(QStringLiteral("UIModalPresentation"), kModalDuration, this,
-                                   [modalView, frame] { modalView->setFrame(frame); },
-                                   [self, generation] {
-                                       if (self && self->m_modalGeneration == generation)
-                                           self->finishModalTransition();
-                                   });
+    UIAnimationCompletion::animate(
+        QStringLiteral("UIModalPresentation"), kModalDuration, this,
+        [modalView, frame] { modalView->setFrame(frame); },
+        [self, generation] {
+            if (self && self->m_modalGeneration == generation)
+                self->finishModalTransition();
+        });
 }
 
 void UIViewController::dismissModalViewControllerAnimated(bool animated)
@@ -394,12 +400,13 @@ void UIViewController::dismissModalViewControllerAnimated(bool animated)
     const qreal drop = modalView->superview() ? modalView->superview()->bounds().height()
                                               : modalView->frame().height();
     const QRectF to = modalView->frame().translated(0, drop);
-    UIAnimationCompletion::animate(QStringLiteral("UIModalDismissal"), kModalDuration, this,
-                                   [modalView, to] { modalView->setFrame(to); },
-                                   [self, generation] {
-                                       if (self && self->m_modalGeneration == generation)
-                                           self->finishModalTransition();
-                                   });
+    UIAnimationCompletion::animate(
+        QStringLiteral("UIModalDismissal"), kModalDuration, this,
+        [modalView, to] { modalView->setFrame(to); },
+        [self, generation] {
+            if (self && self->m_modalGeneration == generation)
+                self->finishModalTransition();
+        });
 }
 
 void UIViewController::finishModalTransition()

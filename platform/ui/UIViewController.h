@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QGraphicsItem;
 class UIBarButtonItem;
 class UINavigationController;
 class UINavigationItem;
@@ -143,6 +144,9 @@ private:
     QString m_nibName;
     QString m_title;
     QPointer<UIView> m_view;
+    // The same view as a graphics item, for the moments when it is being
+    // destroyed and may no longer be reached as a UIView.
+    QGraphicsItem *m_viewItem = nullptr;
     bool m_loadingView = false;
     QPointer<UIViewController> m_parent;
     UINavigationItem *m_navigationItem = nullptr;
