@@ -228,8 +228,12 @@ void GeoLocTableViewController::connectionDidFinishLoading(NSURLConnection *conn
     }
     m_feedConnection.clear();
     NetworkActivity::end(this);
+    parseAnswer(m_feedData);
+}
 
-    NSXMLParser parser(m_feedData);
+void GeoLocTableViewController::parseAnswer(const QByteArray &answer)
+{
+    NSXMLParser parser(answer);
     parser.setDelegate(this);
     parser.parse();
 }

@@ -106,6 +106,10 @@ public slots:
     void stopUpdatingLocation(const QVariant &object);
     // Builds and starts the request for the kept position.
     void getCurrentLocationDataFromServer();
+    // Reads an answer of the service into the list, as the end of a request
+    // does: a row for each `riga`, then the redraw, or the parse error's
+    // alert.
+    void parseAnswer(const QByteArray &answer);
 
 private:
     void requestFailed();

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (the Home report's parse and walk, the traffic
-# answer's read) with clang, libFuzzer and AddressSanitizer into build-fuzz/
-# (beside build/), with every library they link instrumented. Run them
-# afterwards, e.g. for ten minutes each over the fixtures:
-#   build-fuzz/bin/fuzz_home_walk -max_total_time=600 -max_len=65536 \
-#       build-fuzz/corpus tests/fixtures
-#   build-fuzz/bin/fuzz_traffic_answer -max_total_time=600 -max_len=65536 \
-#       build-fuzz/corpus-traffic tests/fixtures/traffic
+# Builds the fuzz targets (the Home report's parse and walk, the nearby places
+# answer's parse, the traffic answer's read) with clang, libFuzzer and
+# AddressSanitizer into build-fuzz/ (beside build/), with every library they
+# link instrumented, and the sample data service beside them; then fills
+# build-fuzz/seeds/ with full-size answers of the service (seed.sh). See
+# README.md for the runs.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,6 +15,9 @@ cmake -S "$root" -B "$out" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address"
-cmake --build "$out" --target fuzz_home_walk fuzz_traffic_answer
-mkdir -p "$out/corpus" "$out/corpus-traffic"
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
+    -DTAVRELO_BENCHMARKS=OFF
+cmake --build "$out" --target fuzz_home_walk fuzz_nearby_answer fuzz_traffic_answer \
+    tavrelo-sample-service
+mkdir -p "$out/corpus/home" "$out/corpus/nearby" "$out/corpus-traffic"
+"$root/tools/fuzz/seed.sh" "$out"

@@ -1,0 +1,60 @@
+// libFuzzer target: the nearby places tab's reading of the data service's
+// answer (the event-driven parse into its rows) and the drawing of the rows
+// it got. Runs the real screen offscreen; each input gets a fresh screen, so
+// no input depends on the ones before it.
+
+#include "GeoLocTableViewController.h"
+#include "PlatformClock.h"
+#include "UIAlertView.h"
+#include "UITableView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" const char *__asan_default_options()
+{
+    // Qt keeps singletons to the end of the process; only memory errors
+    // count here.
+    return "detect_leaks=0";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TAVRELO_BUNDLE"))
+        qputenv("TAVRELO_BUNDLE", TAVRELO_BUNDLE_DIR);
+    static QTemporaryDir home;
+    qputenv("TAVRELO_HOME", QDir::toNativeSeparators(home.path()).toUtf8());
+    // Never destroyed: the process ends under libFuzzer's exit, where a
+    // static application object would be torn down after the GUI's own
+    // thread data.
+    new QApplication(*argc, *argv);
+    // Virtual time: deferred work (released cells and views) runs when the
+    // target lets it, not on an event loop.
+    PlatformClock::useVirtualTime(1700000000);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    auto *screen = new GeoLocTableViewController;
+    screen->view();
+    screen->parseAnswer(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    // The table shows the rows in view at its redraw; a scroll asks for the
+    // next screenful.
+    UITableView *table = screen->tableView();
+    table->visibleCells();
+    table->setContentOffset(QPointF(0, table->bounds().height()));
+    table->layoutIfNeeded();
+    table->visibleCells();
+    for (UIAlertView *alert : UIAlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndexAnimated(0, false);
+    delete screen;
+    PlatformClock::advance(0);
+    return 0;
+}
