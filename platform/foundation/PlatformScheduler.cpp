@@ -3,6 +3,7 @@
 #include "PlatformClock.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QTimer>
 
 #include <map>
@@ -14,6 +15,7 @@ struct Task
 {
     QPointer<QObject> guard;
     bool guarded = false;
+    bool deletesGuard = false; // a deletion (deleteLater)
     std::function<void()> fn;
     QByteArray label;
     const char *guardClass = nullptr; // static storage of the meta-object
@@ -34,7 +36,10 @@ struct Queue
 
 Queue &queue()
 {
-    static Queue q;
+    // Never destroyed: what is still to run when the process ends (views
+    // released for deletion on the next turn, say) stays referenced to the
+    // very end instead of being cut loose by a static destructor.
+    static Queue &q = *new Queue;
     return q;
 }
 
@@ -55,6 +60,15 @@ PlatformScheduler::TaskId PlatformScheduler::schedule(
     q.tasks.emplace(Key { at, id }, std::move(task));
     q.fireTimes.emplace(id, at);
     rearmRealTimer();
+    return id;
+}
+
+PlatformScheduler::TaskId PlatformScheduler::deleteLater(QObject *object)
+{
+    QPointer<QObject> doomed(object);
+    const TaskId id = schedule(0, object, [doomed] { delete doomed.data(); });
+    Queue &q = queue();
+    q.tasks.at(Key { q.fireTimes.at(id), id }).deletesGuard = true;
     return id;
 }
 
@@ -120,6 +134,21 @@ void PlatformScheduler::runDue(double until)
 void PlatformScheduler::clear()
 {
     Queue &q = queue();
+    // A dropped deletion would leave its object alive for good; deleting one
+    // object may ask for the deletion of others, hence the rounds.
+    for (int round = 0; round < 100; ++round) {
+        QList<QPointer<QObject>> doomed;
+        for (const auto &[key, task] : q.tasks) {
+            if (task.deletesGuard && !task.guard.isNull())
+                doomed.append(task.guard);
+        }
+        q.tasks.clear();
+        q.fireTimes.clear();
+        if (doomed.isEmpty())
+            break;
+        for (const QPointer<QObject> &object : std::as_const(doomed))
+            delete object.data();
+    }
     q.tasks.clear();
     q.fireTimes.clear();
     rearmRealTimer();

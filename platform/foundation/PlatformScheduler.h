@@ -22,6 +22,10 @@ public:
     // guard's class name stands for it.
     static TaskId schedule(double delaySeconds, QObject *guard, std::function<void()> fn,
         const QByteArray &label = QByteArray());
+    // Deletes `object` on the next turn of the loop, as QObject::deleteLater
+    // does, but on this queue, so that virtual time drives it too. Unlike the
+    // other tasks a deletion is never dropped: clear() carries it out.
+    static TaskId deleteLater(QObject *object);
     // Drops a pending task; unknown or finished ids are ignored.
     static void cancel(TaskId id);
     static bool isPending(TaskId id);
@@ -35,7 +39,8 @@ public:
     // by the real-time driver). Tasks added while running with a fire time not
     // later than `until` also run.
     static void runDue(double until);
-    // Drops every pending task (tests start from a clean queue).
+    // Drops every pending task (tests start from a clean queue), after
+    // carrying out the pending deletions.
     static void clear();
 
     // A record of the tasks that ran, for finding out what wakes the

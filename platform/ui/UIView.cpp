@@ -465,8 +465,7 @@ void UIView::release()
     setHidden(true);
     removeFromSuperview();
     UIViewAnimator::forget(this);
-    QPointer<UIView> self(this);
-    PlatformScheduler::schedule(0, this, [self] { delete self.data(); });
+    PlatformScheduler::deleteLater(this);
 }
 
 void UIView::detachFromSuperview(bool notify)

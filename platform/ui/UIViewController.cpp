@@ -147,7 +147,7 @@ void UIViewController::watchWindow()
 
 void UIViewController::windowChanged()
 {
-    if (parentViewController() || !m_view)
+    if (parentViewController() || m_view.isNull())
         return;
     // The view signals the loss of its parent also while it is being
     // destroyed, when it is a UIView no more and nothing of it may be asked

@@ -42,6 +42,30 @@ private slots:
         QCOMPARE(PlatformClock::now(), 1011.5);
     }
 
+    // A deletion goes on the next turn like any task, but clearing the queue
+    // carries it out instead of dropping it (the object would live on for
+    // good), also when it asks for further deletions.
+    void deletionIsNeverDropped()
+    {
+        QPointer<QObject> later = new QObject;
+        PlatformScheduler::deleteLater(later);
+        QVERIFY(later);
+        PlatformClock::advance(0);
+        QVERIFY(!later);
+
+        QPointer<QObject> outer = new QObject;
+        QPointer<QObject> inner = new QObject;
+        connect(outer, &QObject::destroyed, inner, [&] { PlatformScheduler::deleteLater(inner); });
+        bool ran = false;
+        PlatformScheduler::schedule(0, nullptr, [&] { ran = true; });
+        PlatformScheduler::deleteLater(outer);
+        PlatformScheduler::clear();
+        QVERIFY(!outer);
+        QVERIFY(!inner);
+        QVERIFY(!ran);
+        QCOMPARE(PlatformScheduler::pendingCount(), 0);
+    }
+
     void zeroSecondTimerFiresOnTheNextTurnOnly()
     {
         Recorder r;

@@ -175,8 +175,12 @@ class TestNearby : public QObject
         QStringList out;
         UITableView *table = screen->tableView();
         for (int i = 0; i < table->numberOfRowsInSection(0); ++i) {
-            out << describe(screen->tableViewCellForRowAtIndexPath(
-                table, NSIndexPath::indexPathForRowInSection(i, 0)));
+            // Asked here rather than by the table, the cell is ours.
+            QPointer<UITableViewCell> cell = screen->tableViewCellForRowAtIndexPath(
+                table, NSIndexPath::indexPathForRowInSection(i, 0));
+            out << describe(cell);
+            if (cell && !cell->superview())
+                delete cell.data();
         }
         return out;
     }

@@ -119,6 +119,15 @@ class TestSearch : public QObject
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<VirtualTime> m_time;
+    // Cells asked of a data source here rather than by its table: nothing
+    // else owns them.
+    QList<QPointer<UITableViewCell>> m_cells;
+
+    UITableViewCell *held(UITableViewCell *cell)
+    {
+        m_cells.append(cell);
+        return cell;
+    }
 
     // A working database of the test's own, made of the given statements.
     void makeDatabase(const QStringList &statements)
@@ -154,6 +163,11 @@ private slots:
 
     void cleanup()
     {
+        for (const QPointer<UITableViewCell> &cell : std::as_const(m_cells)) {
+            if (cell && !cell->superview())
+                delete cell.data();
+        }
+        m_cells.clear();
         UIKeyboard::endEditing();
         VirtualTime::runDue();
         NSBundle::setLanguage(QString());
@@ -220,8 +234,8 @@ private slots:
             rows += root->tableViewNumberOfRowsInSection(table, s);
             QVERIFY(!root->tableViewViewForHeaderInSection(table, s));
             QCOMPARE(root->tableViewHeightForHeaderInSection(table, s), 20.0);
-            UITableViewCell *cell = root->tableViewCellForRowAtIndexPath(
-                table, NSIndexPath::indexPathForRowInSection(0, s));
+            UITableViewCell *cell = held(root->tableViewCellForRowAtIndexPath(
+                table, NSIndexPath::indexPathForRowInSection(0, s)));
             QCOMPARE(cell->textLabel()->text(), firstRows[s]);
         }
         QCOMPARE(rows, 6);
@@ -233,8 +247,8 @@ private slots:
         for (int i = 0; i < data.size(); ++i) {
             const QVariantMap row = data[i].toMap();
             QCOMPARE(row.value("type").toInt(), i + 1);
-            UITableViewCell *cell = root->tableViewCellForRowAtIndexPath(
-                table, pathOf(root.get(), row.value("nome").toString()));
+            UITableViewCell *cell = held(root->tableViewCellForRowAtIndexPath(
+                table, pathOf(root.get(), row.value("nome").toString())));
             QVERIFY2(showsImage(cell, icons[i]), qPrintable(icons[i]));
             QCOMPARE(cell->accessoryType(), UITableViewCellAccessoryDisclosureIndicator);
             QCOMPARE(cell->selectionStyle(), UITableViewCellSelectionStyleGray);
@@ -478,8 +492,8 @@ private slots:
             QCOMPARE(count(data, unwanted.toMap()), 0);
 
         if (!probe.isEmpty()) {
-            UITableViewCell *cell
-                = shown->tableViewCellForRowAtIndexPath(shown->tableView(), pathOf(shown, probe));
+            UITableViewCell *cell = held(
+                shown->tableViewCellForRowAtIndexPath(shown->tableView(), pathOf(shown, probe)));
             QCOMPARE(cell->textLabel()->text(), probe);
             QVERIFY2(showsImage(cell, probeIcon), qPrintable(probeIcon));
             QCOMPARE(cell->accessoryType(),
@@ -629,8 +643,8 @@ private slots:
         QCOMPARE(screen.tableViewNumberOfRowsInSection(results, 0), data.size());
         QVERIFY(!screen.tableViewViewForHeaderInSection(results, 0));
         QVERIFY(screen.sectionIndexTitlesForTableView(results).isEmpty());
-        UITableViewCell *cell = screen.tableViewCellForRowAtIndexPath(
-            results, NSIndexPath::indexPathForRowInSection(at, 0));
+        UITableViewCell *cell = held(screen.tableViewCellForRowAtIndexPath(
+            results, NSIndexPath::indexPathForRowInSection(at, 0)));
         QCOMPARE(cell->style(), UITableViewCellStyleSubtitle);
         QCOMPARE(cell->textLabel()->text(), nome);
         QCOMPARE(cell->detailTextLabel()->text(), detail);
