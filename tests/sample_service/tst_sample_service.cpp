@@ -18,8 +18,11 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -121,7 +124,9 @@ class tst_SampleService : public QObject
     Q_OBJECT
 
 private:
-    SampleServiceProcess m_service { SampleServiceProcess::Options { kDate, {}, {} } };
+    // A short request deadline, so that the trickled head below meets it soon.
+    SampleServiceProcess m_service { SampleServiceProcess::Options {
+        kDate, {}, { QStringLiteral("--request-deadline"), QStringLiteral("2") } } };
 
     QUrl report(int lid, int type, bool english = false, const QString &key = QString()) const
     {
@@ -990,39 +995,66 @@ private slots:
         checkAlive();
     }
 
-    // Requests that break HTTP itself, sent on a raw socket.
+    // Requests that break HTTP itself, sent on a raw socket, all at once or
+    // a byte at a time; and the HTTP/1.0 request the service must close.
     void malformedHttp_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("trickleMs"); // between bytes; 0: all at once
         QTest::addColumn<QByteArray>("answer"); // the status line's start, or "" for none
+        QTest::addColumn<bool>("closes"); // right after the answer
         QTest::newRow("head over 16 KiB")
             << "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n"
-            << QByteArray("HTTP/1.1 431");
+            << 0 << QByteArray("HTTP/1.1 431") << false;
         QTest::newRow("chunked body")
             << QByteArray("POST /ajax_app.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
                           "chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
-            << QByteArray("HTTP/1.1 411");
+            << 0 << QByteArray("HTTP/1.1 411") << false;
         QTest::newRow("huge announced body") << QByteArray(
             "POST /ajax_app.php HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999\r\n\r\nabc")
-                                             << QByteArray("HTTP/1.1 413");
+                                             << 0 << QByteArray("HTTP/1.1 413") << false;
         QTest::newRow("two lengths") << QByteArray(
             "POST /ajax_app.php HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: "
-            "4\r\n\r\nabcd") << QByteArray("HTTP/1.1 400");
+            "4\r\n\r\nabcd") << 0 << QByteArray("HTTP/1.1 400")
+                                     << false;
         QTest::newRow("bad length")
             << QByteArray("POST /ajax_app.php HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n")
-            << QByteArray("HTTP/1.1 400");
+            << 0 << QByteArray("HTTP/1.1 400") << false;
         static const char garbage[] = "\x00\xff\xfe garbage \x01\r\n\r\n";
-        QTest::newRow("binary garbage") << QByteArray(garbage, sizeof garbage - 1) << QByteArray();
+        QTest::newRow("binary garbage")
+            << QByteArray(garbage, sizeof garbage - 1) << 0 << QByteArray() << false;
+        QTest::newRow("HTTP/2 preface") << QByteArray("PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n") << 0
+                                        << QByteArray("HTTP/1.1 505") << false;
+        // Without keep-alive an HTTP/1.0 client waits for the close.
+        QTest::newRow("HTTP/1.0") << QByteArray("GET / HTTP/1.0\r\n\r\n") << 0
+                                  << QByteArray("HTTP/1.1 200") << true;
+        // A byte every 150 ms keeps clear of the idle time-out, but the
+        // request must come whole within its deadline (2 s here).
+        QTest::newRow("trickled head") << QByteArray(
+            "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(200, 'a') + "\r\n\r\n")
+                                       << 150 << QByteArray("HTTP/1.1 408") << false;
     }
     void malformedHttp()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(int, trickleMs);
         QFETCH(QByteArray, answer);
+        QFETCH(bool, closes);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_service.port());
         QVERIFY(socket.waitForConnected(30000));
-        socket.write(bytes);
         QByteArray got;
+        if (trickleMs == 0) {
+            socket.write(bytes);
+        } else {
+            for (qsizetype i = 0; i < bytes.size() && got.isEmpty(); ++i) {
+                socket.write(bytes.mid(i, 1));
+                socket.waitForBytesWritten(30000);
+                if (socket.waitForReadyRead(trickleMs))
+                    got += socket.readAll();
+            }
+            QVERIFY2(!got.isEmpty(), "the whole head went in without an answer");
+        }
         while (socket.state() == QAbstractSocket::ConnectedState && !got.contains("\r\n\r\n")
             && socket.waitForReadyRead(answer.isEmpty() ? 2000 : 30000))
             got += socket.readAll();
@@ -1031,8 +1063,53 @@ private slots:
             QVERIFY(!got.startsWith("HTTP/1.1 200"));
         else
             QVERIFY2(got.startsWith(answer), got.left(80).constData());
+        if (closes) {
+            const qsizetype headEnd = got.indexOf("\r\n\r\n");
+            QVERIFY(got.left(headEnd).contains("\r\nConnection: close"));
+            if (socket.state() == QAbstractSocket::ConnectedState)
+                QVERIFY(socket.waitForDisconnected(30000));
+            got += socket.readAll();
+            const auto m = QRegularExpression("Content-Length: ([0-9]+)")
+                               .match(QString::fromLatin1(got.left(headEnd)));
+            QVERIFY(m.hasMatch());
+            QCOMPARE(got.size() - headEnd - 4, m.captured(1).toLongLong());
+        }
         socket.abort();
         checkAlive();
+    }
+
+    // The connection cap full of clients that trickle into their heads: a
+    // client with a whole request is still answered, and only as many of
+    // the tricklers as it takes to make room go.
+    void tricklersLockNoOneOut()
+    {
+        // A deadline no trickler reaches while this test runs.
+        SampleServiceProcess service(SampleServiceProcess::Options {
+            kDate, {}, { QStringLiteral("--request-deadline"), QStringLiteral("600") } });
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
+        std::vector<std::unique_ptr<QTcpSocket>> tricklers;
+        for (int i = 0; i < 128; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, service.port());
+            QVERIFY(socket->waitForConnected(30000));
+            socket->write("G");
+            QVERIFY(socket->waitForBytesWritten(30000));
+            tricklers.push_back(std::move(socket));
+        }
+        const HttpExchange x = HttpExchange::get(
+            QUrl(DataServiceRequest::situationAndForecastAddress(service.settings(false), kMilano,
+                0, service.keyFor(DataServiceRequest::situationAndForecastMethod()))));
+        QCOMPARE(x.status, 200);
+        QVERIFY(x.body.contains("<localita"));
+        // The newcomers beyond the share of the tricklers took the places
+        // of the oldest ones, one each; the others are still connected.
+        const auto open = [&tricklers] {
+            return int(std::count_if(tricklers.begin(), tricklers.end(),
+                [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(open() <= 128 - 32 - 1, 30000);
+        QVERIFY2(open() >= 128 - 32 - 8, qPrintable(QString::number(open())));
     }
 
     // Requests on one connection, one after the other: each is answered.

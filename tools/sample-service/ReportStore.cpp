@@ -36,8 +36,10 @@ ReportStore::~ReportStore()
 
 bool ReportStore::open(const QString &path, QString *error)
 {
-    if (sqlite3_open_v2(
-            path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    // The service's answers are built on several threads at once: the
+    // connection serializes their statements.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
         *error = QStringLiteral("cannot open %1").arg(path);
         return false;

@@ -8,7 +8,8 @@ struct sqlite3;
 
 // The service's own SQLite file: the weather reports and the contact messages
 // posted to it. Values are bound as statement parameters, never written into
-// the SQL. ":memory:" keeps everything for the run only.
+// the SQL. ":memory:" keeps everything for the run only. It may be used from
+// several threads at once.
 class ReportStore
 {
 public:

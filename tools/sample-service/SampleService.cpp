@@ -1,20 +1,21 @@
 #include "SampleService.h"
 
-#include "ConnectionGuard.h"
 #include "FormFields.h"
+#include "HttpConnection.h"
+#include "HttpServer.h"
 #include "PictureMaker.h"
 #include "PlatformClock.h"
 #include "md5.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
+#include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTcpSocket>
 #include <QTextStream>
 #include <QTimeZone>
+#include <QUrlQuery>
 
 #include <zlib.h>
 
@@ -32,7 +33,7 @@ const QString kTraffic = QStringLiteral("trafficoPerStrada");
 
 std::optional<int> strictInt(const QString &s, int min, int max)
 {
-    static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,10}$"));
+    static thread_local const QRegularExpression re(QStringLiteral("^-?[0-9]{1,10}$"));
     if (!re.match(s).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -44,7 +45,8 @@ std::optional<int> strictInt(const QString &s, int min, int max)
 
 std::optional<double> strictCoordinate(const QString &s, double limit)
 {
-    static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{1,12})?$"));
+    static thread_local const QRegularExpression re(
+        QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{1,12})?$"));
     if (!re.match(s).hasMatch())
         return std::nullopt;
     const double v = s.toDouble();
@@ -87,13 +89,39 @@ bool acceptsGzip(const QByteArray &header)
     return false;
 }
 
-QByteArray headerValue(const QHttpServerRequest &r, const QByteArray &name)
+QByteArray reasonPhrase(int status)
 {
-    for (const auto &h : r.headers())
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
 }
+
+// The pictures draw text, and the font machinery is not to be entered from
+// two threads at once: one picture at a time.
+QMutex g_pictureLock;
 
 QString trimmed(const FormFields &f, const char *name)
 {
@@ -103,11 +131,15 @@ QString trimmed(const FormFields &f, const char *name)
 } // namespace
 
 SampleService::SampleService(Options options, QObject *parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_options(std::move(options))
 { }
 
-SampleService::~SampleService() = default;
+SampleService::~SampleService()
+{
+    // The builds use the service's parts: none may outlive them.
+    m_pool.waitForDone();
+}
 
 QDate SampleService::today() const
 {
@@ -150,7 +182,7 @@ bool SampleService::start(QString *error)
     m_weather = std::make_unique<WeatherModel>(m_texts);
     m_builder = std::make_unique<ReportBuilder>(m_catalog, m_texts, *m_weather, *m_store);
 
-    m_tcp = new GuardedTcpServer(this);
+    m_tcp = new HttpServer(m_options.requestDeadlineMs, this);
     if (!m_tcp->listen(QHostAddress::LocalHost, m_options.port)) {
         *error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
                      .arg(m_options.port)
@@ -158,7 +190,7 @@ bool SampleService::start(QString *error)
         return false;
     }
     m_port = m_tcp->serverPort();
-    bind(m_tcp);
+    connect(m_tcp, &HttpServer::requestReady, this, &SampleService::onRequest);
     return true;
 }
 
@@ -198,15 +230,14 @@ SampleService::Answer SampleService::xml(const QByteArray &body, const QByteArra
     return a;
 }
 
-SampleService::Answer SampleService::answer(const QHttpServerRequest &request) const
+SampleService::Answer SampleService::answer(const HttpRequest &request) const
 {
-    const QString path = request.url().path();
-    const auto method = request.method();
-    const bool isGet = method == QHttpServerRequest::Method::Get;
+    const QString path = request.url.path();
+    const bool isGet = request.method == "GET";
     if (path == QLatin1String("/ajax_app.php")) {
         if (isGet)
             return get(request);
-        if (method == QHttpServerRequest::Method::Post)
+        if (request.method == "POST")
             return post(request);
         Answer a = text(405, QStringLiteral("method not allowed"));
         a.headers.append(std::pair<QByteArray, QByteArray>("Allow", "GET, POST"));
@@ -220,6 +251,7 @@ SampleService::Answer SampleService::answer(const QHttpServerRequest &request) c
     const ReportBuilder::Context c = context(false);
     Answer page;
     page.contentType = "text/html; charset=utf-8";
+    page.repeatable = true;
     if (path == QLatin1String("/")) {
         page.body = m_builder->homePage(c);
         return page;
@@ -234,7 +266,7 @@ SampleService::Answer SampleService::answer(const QHttpServerRequest &request) c
     }
     if (path == QLatin1String("/mediation/config"))
         return mediation(request);
-    static const QRegularExpression videoPath(
+    static thread_local const QRegularExpression videoPath(
         QStringLiteral("^/video/iphone/([0-9]{4}-[0-9]{2}-[0-9]{2})\\.(m4v|mp4)$"));
     const auto m = videoPath.match(path);
     if (m.hasMatch())
@@ -244,15 +276,20 @@ SampleService::Answer SampleService::answer(const QHttpServerRequest &request) c
 
 SampleService::Answer SampleService::picture(const QString &path) const
 {
-    static const QRegularExpression webcam(QStringLiteral("^/webcam/([0-9]{1,10})/([1-3])\\.jpg$"));
-    static const QRegularExpression image(QStringLiteral("^/immagini/([A-Za-z]{1,40})\\.png$"));
-    static const QRegularExpression icon(QStringLiteral("^/traffico/([a-z]{1,20}?)(2x)?\\.png$"));
+    static thread_local const QRegularExpression webcam(
+        QStringLiteral("^/webcam/([0-9]{1,10})/([1-3])\\.jpg$"));
+    static thread_local const QRegularExpression image(
+        QStringLiteral("^/immagini/([A-Za-z]{1,40})\\.png$"));
+    static thread_local const QRegularExpression icon(
+        QStringLiteral("^/traffico/([a-z]{1,20}?)(2x)?\\.png$"));
     Answer a;
     a.compressible = false;
     a.cacheControl = "max-age=300";
+    const QMutexLocker lock(&g_pictureLock);
     if (path == QLatin1String("/adv/house.png")) {
         a.contentType = "image/png";
         a.body = PictureMaker::houseBanner(today());
+        a.repeatable = true;
         return a;
     }
     if (const auto m = webcam.match(path); m.hasMatch()) {
@@ -280,6 +317,7 @@ SampleService::Answer SampleService::picture(const QString &path) const
         a.contentType = "image/png";
         a.body = ReportBuilder::isRadarType(type) ? PictureMaker::radar(type, title, today())
                                                   : PictureMaker::satellite(type, title, today());
+        a.repeatable = true;
         return a;
     }
     if (const auto m = icon.match(path); m.hasMatch()) {
@@ -287,15 +325,17 @@ SampleService::Answer SampleService::picture(const QString &path) const
             return text(404, QStringLiteral("no such icon"));
         a.contentType = "image/png";
         a.body = PictureMaker::trafficIcon(m.captured(1), m.captured(2).isEmpty() ? 32 : 64);
+        a.repeatable = true;
         return a;
     }
     return text(404, QStringLiteral("not found"));
 }
 
-SampleService::Answer SampleService::mediation(const QHttpServerRequest &request) const
+SampleService::Answer SampleService::mediation(const HttpRequest &request) const
 {
-    // The application's key comes in a header, never in the address.
-    const QByteArray key = headerValue(request, "X-AdMediation-Key");
+    // The application's key comes in a header, never in the address (so the
+    // answer is never kept: memory finds answers by their address).
+    const QByteArray key = request.header("X-AdMediation-Key");
     if (m_mediationKey.isEmpty() || key != m_mediationKey.toLatin1())
         return text(403, QStringLiteral("unknown application key"));
     Answer a;
@@ -306,7 +346,7 @@ SampleService::Answer SampleService::mediation(const QHttpServerRequest &request
 }
 
 SampleService::Answer SampleService::video(
-    const QHttpServerRequest &request, const QString &date, bool mp4) const
+    const HttpRequest &request, const QString &date, bool mp4) const
 {
     const QDate day = QDate::fromString(date, Qt::ISODate);
     if (!day.isValid() || std::abs(day.daysTo(today())) > 30)
@@ -322,8 +362,8 @@ SampleService::Answer SampleService::video(
     a.cacheControl = "max-age=3600";
     a.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
     // One byte range ("bytes=a-b", "bytes=a-", "bytes=-n"), as players ask.
-    static const QRegularExpression range(QStringLiteral("^bytes=([0-9]*)-([0-9]*)$"));
-    const auto m = range.match(QString::fromLatin1(headerValue(request, "Range")).trimmed());
+    static thread_local const QRegularExpression range(QStringLiteral("^bytes=([0-9]*)-([0-9]*)$"));
+    const auto m = range.match(QString::fromLatin1(request.header("Range")).trimmed());
     if (m.hasMatch() && (!m.captured(1).isEmpty() || !m.captured(2).isEmpty())) {
         qint64 first, last;
         if (m.captured(1).isEmpty()) {
@@ -352,9 +392,9 @@ SampleService::Answer SampleService::video(
     return a;
 }
 
-SampleService::Answer SampleService::get(const QHttpServerRequest &request) const
+SampleService::Answer SampleService::get(const HttpRequest &request) const
 {
-    const auto form = FormFields::parse(request.url().query(QUrl::FullyEncoded).toUtf8());
+    const auto form = FormFields::parse(request.url.query(QUrl::FullyEncoded).toUtf8());
     if (!form)
         return text(400, QStringLiteral("bad encoding of the query"));
     const QString method = form->value(QStringLiteral("method"));
@@ -397,19 +437,25 @@ SampleService::Answer SampleService::get(const QHttpServerRequest &request) cons
             a.status = 404;
             return a;
         }
-        return xml(m_builder->homeReport(*loc, hourly, c));
+        Answer a = xml(m_builder->homeReport(*loc, hourly, c));
+        // The users' reports change as they are posted.
+        a.repeatable = loc->type != 9;
+        return a;
     }
     if (method == kSituationCoords || method == kNearby) {
         const auto lat = strictCoordinate(form->value(QStringLiteral("lat")), 90);
         const auto lon = strictCoordinate(form->value(QStringLiteral("lon")), 180);
         if (!lat || !lon)
             return text(400, QStringLiteral("missing or bad lat/lon"));
-        if (method == kNearby)
-            return xml(m_builder->nearby(*lat, *lon, c), "max-age=300");
-        const auto loc = m_catalog.nearestLocality(*lat, *lon, c.english);
-        if (!loc)
-            return xml(m_builder->emptyReport());
-        return xml(m_builder->homeReport(*loc, false, c));
+        Answer a;
+        if (method == kNearby) {
+            a = xml(m_builder->nearby(*lat, *lon, c), "max-age=300");
+        } else {
+            const auto loc = m_catalog.nearestLocality(*lat, *lon, c.english);
+            a = xml(loc ? m_builder->homeReport(*loc, false, c) : m_builder->emptyReport());
+        }
+        a.repeatable = true;
+        return a;
     }
     if (method == kImage) {
         const QString type = form->value(QStringLiteral("type"));
@@ -419,25 +465,27 @@ SampleService::Answer SampleService::get(const QHttpServerRequest &request) cons
         a.contentType = "text/html; charset=utf-8";
         a.body = m_builder->imagePage(type, c);
         a.cacheControl = "max-age=300";
+        a.repeatable = true;
         return a;
     }
     // trafficoPerStrada
-    static const QRegularExpression sigla(QStringLiteral("^[A-Za-z0-9]{1,12}$"));
+    static thread_local const QRegularExpression sigla(QStringLiteral("^[A-Za-z0-9]{1,12}$"));
     const QString code = form->value(QStringLiteral("sigla"));
     if (!sigla.match(code).hasMatch())
         return text(400, QStringLiteral("missing or bad sigla"));
-    return xml(m_builder->traffic(code, c), "max-age=300");
+    Answer a = xml(m_builder->traffic(code, c), "max-age=300");
+    a.repeatable = true;
+    return a;
 }
 
-SampleService::Answer SampleService::post(const QHttpServerRequest &request) const
+SampleService::Answer SampleService::post(const HttpRequest &request) const
 {
-    const QByteArray type
-        = headerValue(request, "Content-Type").split(';').first().trimmed().toLower();
+    const QByteArray type = request.header("Content-Type").split(';').first().trimmed().toLower();
     if (type != "application/x-www-form-urlencoded")
         return text(415, QStringLiteral("the forms are application/x-www-form-urlencoded"));
-    if (request.body().size() > kMaxFormBody)
+    if (request.body.size() > kMaxFormBody)
         return text(413, QStringLiteral("form too large"));
-    const auto form = FormFields::parse(request.body());
+    const auto form = FormFields::parse(request.body);
     if (!form)
         return text(400, QStringLiteral("bad encoding of the form"));
     const QString lang = form->value(QStringLiteral("lang"));
@@ -457,7 +505,8 @@ namespace {
 
 bool looksLikeEmail(const QString &s)
 {
-    static const QRegularExpression re(QStringLiteral("^[^@\\s]{1,64}@[^@\\s]+\\.[^@\\s]+$"));
+    static thread_local const QRegularExpression re(
+        QStringLiteral("^[^@\\s]{1,64}@[^@\\s]+\\.[^@\\s]+$"));
     return s.size() <= 254 && re.match(s).hasMatch();
 }
 
@@ -547,53 +596,77 @@ SampleService::Answer SampleService::sendMail(const FormFields &form, bool en) c
            : QStringLiteral("Messaggio inviato con successo. Grazie!"));
 }
 
-void SampleService::send(const QHttpServerRequest &request, QTcpSocket *socket, const Answer &a)
+QByteArray SampleService::memoryKey(const HttpRequest &request, bool gzip) const
 {
-    QByteArray body = a.body;
+    if (request.method != "GET")
+        return {};
+    return today().toString(Qt::ISODate).toLatin1() + (gzip ? " gzip " : " plain ")
+        + request.target;
+}
+
+SampleService::Written SampleService::write(const HttpRequest &request, bool gzip) const
+{
+    const Answer a = answer(request);
+    Written w;
+    w.status = a.status;
+    w.body = a.body;
     bool coded = false;
-    if (a.compressible && !body.isEmpty() && acceptsGzip(headerValue(request, "Accept-Encoding"))) {
-        const QByteArray z = gzip(body);
+    if (a.compressible && !w.body.isEmpty() && gzip) {
+        const QByteArray z = ::gzip(w.body);
         if (!z.isEmpty()) {
-            body = z;
+            w.body = z;
             coded = true;
         }
     }
-    const bool close = headerValue(request, "Connection").toLower().contains("close");
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(a.status));
-    responder.writeHeader("Content-Type", a.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    responder.writeHeader("Cache-Control", a.cacheControl);
+    QByteArray &head = w.head;
+    head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reasonPhrase(a.status) + "\r\n";
+    head += "Content-Type: " + a.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(w.body.size()) + "\r\n";
+    head += "Cache-Control: " + a.cacheControl + "\r\n";
     if (a.compressible)
-        responder.writeHeader("Vary", "Accept-Encoding");
+        head += "Vary: Accept-Encoding\r\n";
     if (coded)
-        responder.writeHeader("Content-Encoding", "gzip");
+        head += "Content-Encoding: gzip\r\n";
     for (const auto &h : a.headers)
-        responder.writeHeader(h.first, h.second);
-    responder.writeHeader("Connection", close ? "close" : "keep-alive");
-    responder.writeBody(body);
-    if (close)
-        socket->disconnectFromHost();
-    if (!m_options.quiet) {
-        const QUrlQuery q(request.url());
-        const QString method = q.queryItemValue(QStringLiteral("method"));
-        const auto verb = request.method();
-        const char *name = verb == QHttpServerRequest::Method::Get ? "GET"
-            : verb == QHttpServerRequest::Method::Post             ? "POST"
-                                                                   : "OTHER";
-        QTextStream(stderr) << name << ' ' << request.url().path()
-                            << (method.isEmpty() ? QString() : QStringLiteral("?method=") + method)
-                            << ' ' << a.status << ' ' << body.size() << " bytes\n";
+        head += h.first + ": " + h.second + "\r\n";
+    w.repeatable = a.repeatable && a.status == 200;
+    return w;
+}
+
+void SampleService::onRequest(HttpConnection *connection, const HttpRequest &request)
+{
+    const bool gzip = acceptsGzip(request.header("Accept-Encoding"));
+    const QByteArray key = memoryKey(request, gzip);
+    if (!key.isEmpty()) {
+        if (const Written *w = m_remembered.object(key)) {
+            deliver(connection, request, *w);
+            return;
+        }
     }
+    QPointer<HttpConnection> guard(connection);
+    m_pool.start([this, guard, request, gzip, key] {
+        const Written w = write(request, gzip);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, request, key, w] {
+                if (w.repeatable && !key.isEmpty())
+                    m_remembered.insert(key, new Written(w), w.head.size() + w.body.size());
+                if (guard)
+                    deliver(guard, request, w);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-bool SampleService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void SampleService::deliver(
+    HttpConnection *connection, const HttpRequest &request, const Written &w)
 {
-    send(request, socket, answer(request));
-    return true;
-}
-
-void SampleService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    send(request, socket, text(404, QStringLiteral("not found")));
+    connection->respond(w.head, w.body);
+    if (!m_options.quiet) {
+        const QUrlQuery q(request.url);
+        const QString method = q.queryItemValue(QStringLiteral("method"));
+        QTextStream(stderr) << request.method << ' ' << request.url.path()
+                            << (method.isEmpty() ? QString() : QStringLiteral("?method=") + method)
+                            << ' ' << w.status << ' ' << w.body.size() << " bytes\n";
+    }
 }

@@ -264,7 +264,8 @@ int WeatherModel::liftsOpen(const Place &p, QDate date) const
 int WeatherModel::utcOffsetSeconds(const Place &p, QDate date)
 {
     if (p.lat > 35.0 && p.lat < 47.5 && p.lon > 6.0 && p.lon < 19.0) {
-        static const QTimeZone rome(QByteArrayLiteral("Europe/Rome"));
+        // One per thread: the reports are built on several at once.
+        static thread_local const QTimeZone rome(QByteArrayLiteral("Europe/Rome"));
         if (rome.isValid())
             return rome.offsetFromUtc(QDateTime(date, QTime(12, 0), Qt::UTC));
         return 3600;

@@ -62,9 +62,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption adRefresh(QStringLiteral("ad-refresh"),
         QStringLiteral("Seconds each banner stays, as the mediation configuration says (10-3600)."),
         QStringLiteral("S"), QStringLiteral("30"));
+    const QCommandLineOption deadline(QStringLiteral("request-deadline"),
+        QStringLiteral("Seconds within which a request must come whole after its first byte."),
+        QStringLiteral("SECONDS"), QStringLiteral("10"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No request log."));
-    parser.addOptions(
-        { port, db, info, coords, bundle, store, video, date, defaultLid, adRefresh, quiet });
+    parser.addOptions({ port, db, info, coords, bundle, store, video, date, defaultLid, adRefresh,
+        deadline, quiet });
     parser.process(app);
 
     SampleService::Options o;
@@ -94,6 +97,12 @@ int main(int argc, char *argv[])
         fprintf(stderr, "tavrelo-sample-service: bad --ad-refresh\n");
         return 2;
     }
+    const double seconds = parser.value(deadline).toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 3600) {
+        fprintf(stderr, "tavrelo-sample-service: bad --request-deadline\n");
+        return 2;
+    }
+    o.requestDeadlineMs = int(seconds * 1000);
     o.quiet = parser.isSet(quiet);
 
     SampleService service(o);
