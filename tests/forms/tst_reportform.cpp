@@ -698,7 +698,10 @@ private slots:
         // Twenty regions: sections with headers and the index.
         QCOMPARE(regions->tableData().size(), 20);
         QVERIFY(regions->sectionIndexTitlesForTableView(regions->tableView()).size() > 1);
-        QVERIFY(regions->tableViewViewForHeaderInSection(regions->tableView(), 0));
+        // Asked here rather than by the table, the header is ours.
+        const std::unique_ptr<UIView> header(
+            regions->tableViewViewForHeaderInSection(regions->tableView(), 0));
+        QVERIFY(header);
         picture(h.window(), QStringLiteral("locality_regions"));
 
         const auto open = [&](SearchLocalitaTableViewController2 *level, const QString &name) {
@@ -706,9 +709,13 @@ private slots:
                 for (int r = 0; r < level->tableViewNumberOfRowsInSection(level->tableView(), s);
                      ++r) {
                     const NSIndexPath path = NSIndexPath::indexPathForRowInSection(r, s);
-                    UITableViewCell *cell
+                    // Asked here rather than by the table, the cell is ours.
+                    QPointer<UITableViewCell> cell
                         = level->tableViewCellForRowAtIndexPath(level->tableView(), path);
-                    if (cell->textLabel()->text() == name) {
+                    const bool named = cell->textLabel()->text() == name;
+                    if (cell && !cell->superview())
+                        delete cell.data();
+                    if (named) {
                         level->tableViewDidSelectRowAtIndexPath(level->tableView(), path);
                         VirtualTime::advance(1);
                         return true;
