@@ -3,9 +3,13 @@
 // it got. Runs the real screen offscreen; each input gets a fresh screen, so
 // no input depends on the ones before it.
 
+#include "CLLocationManager.h"
 #include "GeoLocTableViewController.h"
+#include "NSURLConnection.h"
 #include "PlatformClock.h"
+#include "UIActivityIndicatorView.h"
 #include "UIAlertView.h"
+#include "UIBarButtonItem.h"
 #include "UITableView.h"
 
 #include <QApplication>
