@@ -10,6 +10,8 @@
 #include "NSTimer.h"
 #include "NSURLConnection.h"
 #include "NSURLConnectionDelegate.h"
+#include "ReportCodeTable.h"
+#include "ReportRow.h"
 #include "SeaView.h"
 #include "SeaViewDelegate.h"
 #include "SegnalazioniTableViewController.h"
@@ -161,14 +163,16 @@ public:
     // The LocationRecord of the report on screen; empty for none.
     QVariantMap localita() const { return m_localita; }
     void setLocalita(const QVariantMap &record) { m_localita = record; }
-    // The report's one row list, and whether the report made one.
+    // The report's one row list, and whether the report made one. The rows
+    // of the report's lists are ReportRows (QVariant::toMap() reads them as
+    // dictionaries).
     QVariantList tableData() const { return m_tableData.value_or(QVariantList()); }
     bool hasTableData() const { return m_tableData.has_value(); }
     // One list of `riga` rows per forecast day.
     QVariantList previsioniArray() const { return m_previsioniArray; }
     // Code-to-text tables of weather codes and flags (empty for none).
-    QVariantMap simboli() const { return m_simboli.value_or(QVariantMap()); }
-    QVariantMap flags() const { return m_flags.value_or(QVariantMap()); }
+    QVariantMap simboli() const { return m_simboli ? m_simboli->toMap() : QVariantMap(); }
+    QVariantMap flags() const { return m_flags ? m_flags->toMap() : QVariantMap(); }
     // The sun and moon values (empty for none).
     QVariantMap soleLunaData() const { return m_soleLunaData.value_or(QVariantMap()); }
     // The surf-spot text; null for none.
@@ -373,10 +377,10 @@ private:
     void walkDocument();
     void finishWalk();
     // The sea and snow panel rows, from the working row of their element.
-    void fillWind(const QVariantMap &row);
-    void fillSea(const QVariantMap &row);
-    void fillWater(const QVariantMap &row);
-    void fillSnow(const QVariantMap &row);
+    void fillWind(const ReportRow &row);
+    void fillSea(const ReportRow &row);
+    void fillWater(const ReportRow &row);
+    void fillSnow(const ReportRow &row);
     bool answerNamesLocation() const;
     // Tab bar items from index 1 to the last, and item 0.
     void setTabBarItemsEnabled(bool others, std::optional<bool> home = std::nullopt);
@@ -404,15 +408,15 @@ private:
     QVariantMap m_localita;
     std::optional<QVariantList> m_tableData;
     QVariantList m_previsioniArray;
-    std::optional<QVariantMap> m_simboli;
-    std::optional<QVariantMap> m_flags;
+    std::optional<ReportCodeTable> m_simboli;
+    std::optional<ReportCodeTable> m_flags;
     std::optional<QVariantMap> m_soleLunaData;
     QString m_infoString;
     NSDate m_creationDate;
 
     // Walk state kept between the calls of one walk (and, as the start
     // marks, from load to load).
-    std::optional<QVariantMap> m_suppDictionary;
+    std::optional<ReportRow> m_suppDictionary;
     std::optional<QVariantList> m_currentElementArray;
     bool m_inizioSimbolo = false;
     bool m_inizioFlag = false;

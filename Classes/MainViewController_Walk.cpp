@@ -71,9 +71,70 @@ int seaWindSetting()
     return app ? app->velocitaVentoMare() : TavreloAppDelegate::kDefaultVelocitaVentoMare;
 }
 
-QString text(const QVariantMap &row, const char *key)
+QString text(const ReportRow &row, const char *key)
 {
-    return row.value(QLatin1String(key)).toString();
+    return row.value(QLatin1StringView(key));
+}
+
+// The names the walk acts on. Names are compared as the document's bytes:
+// the walk makes no text of a name.
+enum class Name {
+    Other,
+    Tavrelo,
+    Localita,
+    Situazione,
+    Descrizione,
+    LastUpdate,
+    DescrizioneSpotSurf,
+    Testi,
+    Simbolo,
+    Flag,
+    Effemeridi,
+    Giornaliero,
+    Giorno,
+    Previsione,
+    Riga,
+    Vento,
+    Mare,
+    Acqua,
+    Neve,
+    Tratto,
+    Casello,
+    Segnalazione,
+    Webcam,
+};
+
+Name nameOf(QByteArrayView name)
+{
+    static constexpr std::pair<QByteArrayView, Name> names[] = {
+        { "riga", Name::Riga },
+        { "previsione", Name::Previsione },
+        { "giorno", Name::Giorno },
+        { "simbolo", Name::Simbolo },
+        { "flag", Name::Flag },
+        { "Tavrelo", Name::Tavrelo },
+        { "localita", Name::Localita },
+        { "situazione", Name::Situazione },
+        { "descrizione", Name::Descrizione },
+        { "lastUpdate", Name::LastUpdate },
+        { "descrizioneSpotSurf", Name::DescrizioneSpotSurf },
+        { "testi", Name::Testi },
+        { "effemeridi", Name::Effemeridi },
+        { "giornaliero", Name::Giornaliero },
+        { "vento", Name::Vento },
+        { "mare", Name::Mare },
+        { "acqua", Name::Acqua },
+        { "neve", Name::Neve },
+        { "tratto", Name::Tratto },
+        { "casello", Name::Casello },
+        { "segnalazione", Name::Segnalazione },
+        { "webcam", Name::Webcam },
+    };
+    for (const auto &[bytes, id] : names) {
+        if (bytes == name)
+            return id;
+    }
+    return Name::Other;
 }
 
 void setText(UILabel *label, const QString &value)
@@ -157,12 +218,14 @@ void MainViewController::traverseElement(const XMLElement &first)
     std::vector<Frame> stack;
     stack.push_back({ ListState(), first });
 
-    // The working row's operations.
-    const auto openRow = [this] { m_suppDictionary = QVariantMap(); };
+    // The working row's operations. A row is a handle on its element: the
+    // walk copies no attribute.
+    const auto openRow
+        = [this](const XMLElement &element) { m_suppDictionary = ReportRow(element); };
     const auto dropRow = [this] { m_suppDictionary.reset(); };
     const auto closeRowInto = [this](std::optional<QVariantList> &target) {
         if (m_suppDictionary && target)
-            target->append(*m_suppDictionary);
+            target->append(QVariant::fromValue(*m_suppDictionary));
         m_suppDictionary.reset();
     };
     const auto closeRowIfFilled = [this, &closeRowInto](std::optional<QVariantList> &target) {
@@ -176,14 +239,14 @@ void MainViewController::traverseElement(const XMLElement &first)
             m_previsioniArray.append(QVariant(*m_currentElementArray));
     };
     // Opening of a row of the report's one row list.
-    const auto openListRow = [&](ListState &list, ListKind kind) {
+    const auto openListRow = [&](ListState &list, ListKind kind, const XMLElement &element) {
         if (list.firstOfKind[kind]) {
             m_tableData = QVariantList();
             list.firstOfKind[kind] = false;
         } else {
             closeRowInto(m_tableData);
         }
-        openRow();
+        openRow(element);
     };
     // The end of a list closes what is still open in it.
     const auto endList = [&](const ListState &list) {
@@ -210,49 +273,59 @@ void MainViewController::traverseElement(const XMLElement &first)
         }
         ListState &list = stack.back().list;
         const XMLElement element = stack.back().element;
-        const QString name = element.name();
+        const Name name = nameOf(element.nameBytes());
 
         // 1. A toll-booth run ends at the first sibling of another name.
-        if (list.caselloOpen && name != QLatin1String("casello")) {
+        if (list.caselloOpen && name != Name::Casello) {
             closeRowIfFilled(m_tableData);
             list.caselloOpen = false;
             list.firstOfKind[CaselloKind] = true;
         }
 
         // 2. Text elements, whatever their attributes.
-        if (name == QLatin1String("descrizione")) {
+        switch (name) {
+        case Name::Descrizione:
             setText(m_labelDescription, element.text());
-        } else if (name == QLatin1String("lastUpdate")) {
+            break;
+        case Name::LastUpdate:
             setText(m_labelLastUpdate,
                 QStringLiteral("%1 %2").arg(
                     NSLocalizedString(QStringLiteral("ore")), element.text()));
-        } else if (name == QLatin1String("descrizioneSpotSurf")) {
+            break;
+        case Name::DescrizioneSpotSurf:
             m_infoString = element.text();
-        } else if (name == QLatin1String("testi")) {
+            break;
+        case Name::Testi:
             m_inizioSimbolo = true;
             m_inizioFlag = true;
+            break;
+        default:
+            break;
         }
 
         // 3. The attributes, through the handler of the element's name: its
-        // opening actions at the first attribute, then each attribute.
-        const XMLAttributes attributes = element.attributes();
-        if (!attributes.isEmpty()) {
-            const auto storeAll = [&attributes](QVariantMap &record) {
-                for (const XMLAttribute &a : attributes)
-                    record.insert(a.name, a.value);
+        // opening actions at the first attribute, then each attribute. The
+        // rows and the code tables keep the elements themselves; only the
+        // single records are copied out.
+        if (element.hasAttributes()) {
+            const auto storeAll = [&element](QVariantMap &record) {
+                for (XMLAttributeCursor a = element.firstAttribute(); a; a.next())
+                    record.insert(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
             };
-            if (name == QLatin1String("Tavrelo")) {
-                for (const XMLAttribute &a : attributes) {
-                    if (a.name != QLatin1String("refresh"))
+            switch (name) {
+            case Name::Tavrelo:
+                for (XMLAttributeCursor a = element.firstAttribute(); a; a.next()) {
+                    if (a.name() != "refresh")
                         continue;
                     // A period outside a minute to a day, or no number at
                     // all, keeps the one in force: 0 would reload at once
                     // after every load.
-                    const int minutes = NumberFormat::integerValue(a.value);
+                    const int minutes = NumberFormat::integerValue(QString::fromUtf8(a.value()));
                     if (minutes >= kMinimumRefreshMinutes && minutes <= kMaximumRefreshMinutes)
                         m_refreshTime = minutes * 60;
                 }
-            } else if (name == QLatin1String("localita")) {
+                break;
+            case Name::Localita: {
                 m_localita = QVariantMap();
                 storeAll(m_localita);
                 // A report of another type than the one asked for (a report
@@ -261,56 +334,64 @@ void MainViewController::traverseElement(const XMLElement &first)
                 const auto type = m_localita.constFind(QStringLiteral("type"));
                 if (type != m_localita.cend())
                     preparePanelForReportType(NumberFormat::integerValue(type->toString()));
-            } else if (name == QLatin1String("situazione")) {
+                break;
+            }
+            case Name::Situazione: {
                 const int unit = temperatureSetting();
-                for (const XMLAttribute &a : attributes) {
-                    if (a.name == QLatin1String("simbolo")) {
+                for (XMLAttributeCursor a = element.firstAttribute(); a; a.next()) {
+                    const QByteArrayView key = a.name();
+                    if (key == "simbolo") {
                         setImage(m_simboloGrande,
                             reportImageNamed(QStringLiteral("w%1-big").arg(
-                                NumberFormat::integerValue(a.value))));
-                    } else if (a.name == QLatin1String("flag")) {
-                        if (a.value.isEmpty()) {
+                                NumberFormat::integerValue(QString::fromUtf8(a.value())))));
+                    } else if (key == "flag") {
+                        if (a.value().isEmpty()) {
                             setImage(m_flagIcon, UIImage());
                             m_flagMeteo.clear();
                         } else {
-                            setImage(m_flagIcon, reportImageNamed(a.value + QLatin1String("Big")));
-                            m_flagMeteo = a.value;
+                            m_flagMeteo = QString::fromUtf8(a.value());
+                            setImage(
+                                m_flagIcon, reportImageNamed(m_flagMeteo + QLatin1String("Big")));
                         }
-                    } else if ((unit == 1 && a.name == QLatin1String("temperatura"))
-                        || (unit == 2 && a.name == QLatin1String("temperaturaF"))) {
-                        setText(m_labelTemperatura, a.value);
+                    } else if ((unit == 1 && key == "temperatura")
+                        || (unit == 2 && key == "temperaturaF")) {
+                        setText(m_labelTemperatura, QString::fromUtf8(a.value()));
                     }
                 }
-            } else if (name == QLatin1String("simbolo") || name == QLatin1String("flag")) {
-                const bool symbols = name == QLatin1String("simbolo");
+                break;
+            }
+            case Name::Simbolo:
+            case Name::Flag: {
+                const bool symbols = name == Name::Simbolo;
                 bool &start = symbols ? m_inizioSimbolo : m_inizioFlag;
-                std::optional<QVariantMap> &table = symbols ? m_simboli : m_flags;
-                const QString description = element.text();
-                for (const XMLAttribute &a : attributes) {
-                    if (start) {
-                        start = false;
-                        table = QVariantMap();
-                    }
-                    if (table)
-                        table->insert(a.value, description);
+                std::optional<ReportCodeTable> &table = symbols ? m_simboli : m_flags;
+                if (start) {
+                    start = false;
+                    table = ReportCodeTable();
                 }
-            } else if (name == QLatin1String("effemeridi")) {
+                // Each attribute's value maps to the element's text.
+                if (table)
+                    table->append(element);
+                break;
+            }
+            case Name::Effemeridi:
                 m_soleLunaData = QVariantMap();
                 storeAll(*m_soleLunaData);
-            } else if (name == QLatin1String("giornaliero")) {
+                break;
+            case Name::Giornaliero:
                 if (list.firstOfKind[GiornalieroKind]) {
                     if (m_trattiController)
                         m_trattiController->setGiorni(QVariantList());
                     list.firstOfKind[GiornalieroKind] = false;
                 }
-                openRow();
-                storeAll(*m_suppDictionary);
+                openRow(element);
                 list.kind = ListState::GiornalieroList;
-            } else if (name == QLatin1String("giorno")) {
-                openListRow(list, GiornoKind);
-                storeAll(*m_suppDictionary);
+                break;
+            case Name::Giorno:
+                openListRow(list, GiornoKind, element);
                 list.kind = ListState::GiornoList;
-            } else if (name == QLatin1String("previsione")) {
+                break;
+            case Name::Previsione:
                 if (list.firstOfKind[PrevisioneKind]) {
                     m_previsioniArray.clear();
                     list.firstOfKind[PrevisioneKind] = false;
@@ -321,56 +402,61 @@ void MainViewController::traverseElement(const XMLElement &first)
                 m_currentElementArray = QVariantList();
                 list.kind = ListState::PrevisioneList;
                 list.previsioneOpened = true;
-            } else if (name == QLatin1String("riga")) {
+                break;
+            case Name::Riga:
                 if (list.firstOfKind[RigaKind]) {
                     dropRow();
                     list.firstOfKind[RigaKind] = false;
                 } else {
                     closeRowInto(m_currentElementArray);
                 }
-                openRow();
-                storeAll(*m_suppDictionary);
+                openRow(element);
                 list.kind = ListState::RigaList;
-            } else if (name == QLatin1String("vento") || name == QLatin1String("mare")
-                || name == QLatin1String("acqua") || name == QLatin1String("neve")) {
-                const Display display = name == QLatin1String("vento") ? Vento
-                    : name == QLatin1String("mare")                    ? Mare
-                    : name == QLatin1String("acqua")                   ? Acqua
-                                                                       : Neve;
-                list.pending[display] = true;
-                openRow();
-                storeAll(*m_suppDictionary);
-            } else if (name == QLatin1String("tratto")) {
-                openListRow(list, TrattoKind);
-                storeAll(*m_suppDictionary);
+                break;
+            case Name::Vento:
+            case Name::Mare:
+            case Name::Acqua:
+            case Name::Neve:
+                list.pending[name == Name::Vento ? Vento
+                        : name == Name::Mare     ? Mare
+                        : name == Name::Acqua    ? Acqua
+                                                 : Neve]
+                    = true;
+                openRow(element);
+                break;
+            case Name::Tratto:
+                openListRow(list, TrattoKind, element);
                 list.kind = ListState::Other;
-            } else if (name == QLatin1String("casello")) {
-                openListRow(list, CaselloKind);
-                storeAll(*m_suppDictionary);
+                break;
+            case Name::Casello:
+                openListRow(list, CaselloKind, element);
                 list.caselloOpen = true;
-            } else if (name == QLatin1String("segnalazione")) {
-                openListRow(list, SegnalazioneKind);
-                storeAll(*m_suppDictionary);
+                break;
+            case Name::Segnalazione:
+                openListRow(list, SegnalazioneKind, element);
                 list.kind = ListState::Other;
-            } else if (name == QLatin1String("webcam")) {
-                openListRow(list, WebcamKind);
-                storeAll(*m_suppDictionary);
+                break;
+            case Name::Webcam:
+                openListRow(list, WebcamKind, element);
                 list.kind = ListState::Other;
+                break;
+            default:
+                break;
             }
         }
 
         // 4. A day of a road section goes to its panel at once; a pending
         // display is filled from the working row, which stays open.
-        if (name == QLatin1String("giornaliero") && m_suppDictionary) {
+        if (name == Name::Giornaliero && m_suppDictionary) {
             if (m_trattiController)
-                m_trattiController->appendGiorno(*m_suppDictionary);
+                m_trattiController->appendGiorno(QVariant::fromValue(*m_suppDictionary));
             m_suppDictionary.reset();
         }
         for (int d = 0; d < DisplayCount; ++d) {
             if (!list.pending[d])
                 continue;
             list.pending[d] = false;
-            const QVariantMap row = m_suppDictionary.value_or(QVariantMap());
+            const ReportRow row = m_suppDictionary.value_or(ReportRow());
             if (d == Vento)
                 fillWind(row);
             else if (d == Mare)
@@ -392,7 +478,7 @@ void MainViewController::traverseElement(const XMLElement &first)
 
 // --------------------------------------------------------------- displays
 
-void MainViewController::fillWind(const QVariantMap &row)
+void MainViewController::fillWind(const ReportRow &row)
 {
     SeaView *panel = m_simpleView;
     if (!panel)
@@ -416,7 +502,7 @@ void MainViewController::fillWind(const QVariantMap &row)
     }
 }
 
-void MainViewController::fillSea(const QVariantMap &row)
+void MainViewController::fillSea(const ReportRow &row)
 {
     SeaView *panel = m_simpleView;
     if (!panel)
@@ -427,7 +513,7 @@ void MainViewController::fillSea(const QVariantMap &row)
     setText(panel->periodoValue(), text(row, "periodo_onda"));
 }
 
-void MainViewController::fillWater(const QVariantMap &row)
+void MainViewController::fillWater(const ReportRow &row)
 {
     SeaView *panel = m_simpleView;
     if (!panel)
@@ -439,7 +525,7 @@ void MainViewController::fillWater(const QVariantMap &row)
     setText(panel->acquaValue(), value);
 }
 
-void MainViewController::fillSnow(const QVariantMap &row)
+void MainViewController::fillSnow(const ReportRow &row)
 {
     SnowView *panel = m_snowView;
     if (!panel)

@@ -46,7 +46,7 @@ void TrattiTableViewController::clearGiorni()
     m_hasGiorni = false;
 }
 
-void TrattiTableViewController::appendGiorno(const QVariantMap &day)
+void TrattiTableViewController::appendGiorno(const QVariant &day)
 {
     if (m_hasGiorni)
         m_giorni.append(day);

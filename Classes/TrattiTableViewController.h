@@ -44,7 +44,7 @@ public:
     void setGiorni(const QVariantList &days);
     void clearGiorni();
     // Appends a day to the list the walk handed over; nothing without one.
-    void appendGiorno(const QVariantMap &day);
+    void appendGiorno(const QVariant &day);
 
     // The booth list, made with the view.
     UITableView *tableview();

@@ -1,67 +1,92 @@
-// The parse and walk of a full Home report of a city (7 days of 24 hourly
-// rows, about 60 KB) against pugixml's bare parse of the same bytes. The
-// "Ratio" benchmark times both in each iteration and reports their ratio;
-// the aim is to stay within 3 times the bare parse.
+// The parse and walk of a city's Home report against pugixml's bare parse of
+// the same bytes, for the reports the sample service writes: 1, 3, 7 and 10
+// days, hourly (24 rows a day for the first seven days) and three-hourly (8
+// rows a day). The "Ratio" benchmarks time both in each iteration and report
+// their ratio, the rows of the report and the walk's cost per row beyond the
+// bare parse; the aim is to stay within 3 times the bare parse, the cost
+// growing linearly with the rows.
 //
-//   bench_home_walk [--benchmark_filter=...]
+//   bench_home_walk [--benchmark_filter=...] [--benchmark_repetitions=N]
+//   (TAVRELO_BUNDLE names another bundle)
 
 #include "MainViewController.h"
+#include "ReportBuilder.h"
 #include "SeaView.h"
-#include "SnowView.h"
-#include "TrattiTableViewController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 
 namespace {
 
-// A city report as the data service writes it.
-QByteArray cityReport()
+QString bundleDir()
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tavrelo refresh=\"15\">\n"
-                     "<localita lid=\"1234\" type=\"0\" nome=\"Abbiategrasso\" pid=\"MI\" "
-                     "nid=\"IT\" capoluogo=\"0\" isNeve=\"0\" hasWebcam=\"1\" source=\"1\"/>\n"
-                     "<situazione simbolo=\"3\" flag=\"flag_vento\" temperatura=\"12°C\" "
-                     "temperaturaF=\"54°F\"/>\n<descrizione>Nuvoloso con schiarite</descrizione>\n"
-                     "<lastUpdate>11:45</lastUpdate>\n<testi>\n";
-    for (int code = 1; code <= 24; ++code)
-        xml += "<simbolo id=\"" + QByteArray::number(code) + "\">Descrizione del tempo "
-            + QByteArray::number(code) + "</simbolo>\n";
-    xml += "<flag id=\"flag_vento\">vento forte</flag>\n<flag id=\"flag_gelo\">gelate</flag>\n"
-           "</testi>\n<effemeridi sole_sorge=\"06:32\" sole_tramonta=\"18:10\" "
-           "luna_leva=\"20:01\" luna_cala=\"08:15\" fase_lunare=\"Luna crescente\"/>\n<giorni>\n";
-    for (int day = 0; day < 7; ++day)
-        xml += "<giorno numero=\"" + QByteArray::number(day)
-            + "\" min=\"5°C\" max=\"14°C\" "
-              "minF=\"41°F\" maxF=\"57°F\" flag=\"\" simbolo=\"3\"/>\n";
-    xml += "</giorni>\n<previsioni>\n";
-    for (int day = 0; day < 7; ++day) {
-        xml += "<previsione giorno=\"" + QByteArray::number(day) + "\">\n";
-        for (int hour = 0; hour < 24; ++hour) {
-            const QByteArray h = QByteArray::number(hour);
-            xml += "<riga ora=\"" + h + "\" simbolo=\"" + QByteArray::number(1 + hour % 24)
-                + "\" flag=\"\" temperatura=\"1" + h + " C\" temperaturaF=\"5" + h
-                + " F\" precipitazioni=\"0.2 mm\" wind=\"10 km/h\" windKN=\"5 nodi\" "
-                  "wind_ico=\"vento_debole\" wind_rotation=\"45\" quotazero=\"2100 m\" "
-                  "quotaneve=\"1800 m\" windchill=\"9 C\" windchillF=\"48 F\" "
-                  "umidita=\"60%\" pressione=\"1015 hPa\" visibilita=\"10 km\" "
-                  "indiceuv=\"3\"/>\n";
-        }
-        xml += "</previsione>\n";
-    }
-    xml += "</previsioni>\n</Tavrelo>\n";
-    return xml;
+    const QByteArray env = qgetenv("TAVRELO_BUNDLE");
+    return env.isEmpty() ? QStringLiteral(TAVRELO_BUNDLE_DIR) : QString::fromLocal8Bit(env);
 }
 
-const QByteArray &report()
+// The report of a city that offers hourly forecasts, as the sample service
+// answers it on a fixed day.
+struct Report
 {
-    static const QByteArray bytes = cityReport();
-    return bytes;
+    QByteArray bytes;
+    int rows = 0; // giorno and riga rows
+};
+
+const Report &report(int days, bool hourly)
+{
+    static std::map<std::pair<int, bool>, Report> made;
+    const auto key = std::make_pair(days, hourly);
+    const auto it = made.find(key);
+    if (it != made.end())
+        return it->second;
+
+    static const struct Service
+    {
+        WeatherTexts texts;
+        LocationCatalog catalog;
+        ReportStore store;
+        bool ok = false;
+        Service()
+        {
+            QString error;
+            ok = texts.load(bundleDir(), &error);
+            if (!ok)
+                std::fprintf(stderr, "bench_home_walk: %s\n", qPrintable(error));
+        }
+    } service;
+    const WeatherModel weather(service.texts);
+    const ReportBuilder builder(service.catalog, service.texts, weather, service.store);
+
+    LocationCatalog::Location city;
+    city.lid = 15146;
+    city.type = 0;
+    city.nome = QStringLiteral("Milano");
+    city.pid = QStringLiteral("MI");
+    city.nid = QStringLiteral("IT");
+    city.capoluogo = true;
+    city.hasWebcam = true;
+    city.hourly = true;
+    city.hostLid = city.lid;
+    city.lat = 45.4642;
+    city.lon = 9.19;
+    ReportBuilder::Context context;
+    context.today = QDate(2026, 12, 19);
+    context.baseUrl = QStringLiteral("http://127.0.0.1:8080");
+    context.cityDays = days;
+
+    Report r;
+    if (service.ok)
+        r.bytes = builder.homeReport(city, hourly, context);
+    r.rows = days + (hourly ? qMin(days, 7) * 24 + qMax(0, days - 7) * 8 : days * 8);
+    return made.emplace(key, r).first->second;
 }
 
 MainViewController *screen()
@@ -80,52 +105,84 @@ MainViewController *screen()
     return s;
 }
 
-void bareParse()
+void bareParse(const QByteArray &bytes)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_buffer(report().constData(), size_t(report().size()));
+    const pugi::xml_parse_result r = doc.load_buffer(bytes.constData(), size_t(bytes.size()));
     benchmark::DoNotOptimize(r.status);
+}
+
+const Report *reportFor(benchmark::State &state)
+{
+    const Report &r = report(int(state.range(0)), state.range(1) != 0);
+    if (r.bytes.isEmpty()) {
+        state.SkipWithError("no report (is the bundle built?)");
+        return nullptr;
+    }
+    state.counters["KB"] = double(r.bytes.size()) / 1024;
+    state.counters["rows"] = r.rows;
+    return &r;
 }
 
 void BM_PugixmlParse(benchmark::State &state)
 {
+    const Report *r = reportFor(state);
+    if (!r)
+        return;
     for (auto _ : state)
-        bareParse();
-    state.SetBytesProcessed(int64_t(state.iterations()) * report().size());
+        bareParse(r->bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * r->bytes.size());
 }
-BENCHMARK(BM_PugixmlParse);
 
 void BM_ParseAndWalk(benchmark::State &state)
 {
+    const Report *r = reportFor(state);
+    if (!r)
+        return;
     MainViewController *home = screen();
     for (auto _ : state)
-        home->parseAndWalk(report());
-    if (home->previsioniArray().size() != 7)
-        state.SkipWithError("the walk did not find the seven days");
-    state.SetBytesProcessed(int64_t(state.iterations()) * report().size());
-    state.counters["KB"] = double(report().size()) / 1024;
+        home->parseAndWalk(r->bytes);
+    if (home->previsioniArray().size() != state.range(0))
+        state.SkipWithError("the walk did not find every day");
+    state.SetBytesProcessed(int64_t(state.iterations()) * r->bytes.size());
 }
-BENCHMARK(BM_ParseAndWalk);
 
 // Both in each iteration: "ratio" is the parse and walk's time over the bare
-// parse's.
+// parse's; "ns_per_row" the difference shared out over the report's rows.
 void BM_Ratio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
+    const Report *r = reportFor(state);
+    if (!r)
+        return;
     MainViewController *home = screen();
     Clock::duration walk {}, bare {};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        home->parseAndWalk(report());
+        home->parseAndWalk(r->bytes);
         const auto t1 = Clock::now();
-        bareParse();
+        bareParse(r->bytes);
         const auto t2 = Clock::now();
         walk += t1 - t0;
         bare += t2 - t1;
     }
     state.counters["ratio"] = bare.count() ? double(walk.count()) / double(bare.count()) : 0;
+    const double extra = std::chrono::duration<double, std::nano>(walk - bare).count();
+    state.counters["ns_per_row"] = extra / double(state.iterations()) / r->rows;
 }
-BENCHMARK(BM_Ratio);
+
+// Days, then 1 for hourly rows and 0 for three-hourly ones.
+void reports(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({ "days", "hourly" });
+    for (int hourly : { 1, 0 })
+        for (int days : { 1, 3, 7, 10 })
+            b->Args({ days, hourly });
+}
+
+BENCHMARK(BM_PugixmlParse)->Apply(reports);
+BENCHMARK(BM_ParseAndWalk)->Apply(reports);
+BENCHMARK(BM_Ratio)->Apply(reports);
 
 } // namespace
 

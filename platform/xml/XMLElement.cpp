@@ -2,11 +2,29 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 namespace {
 
 QString utf8(const pugi::char_t *s)
 {
     return QString::fromUtf8(s);
+}
+
+QByteArrayView bytes(const pugi::char_t *s)
+{
+    return QByteArrayView(s, qsizetype(std::strlen(s)));
+}
+
+// The last attribute of `node` named `name`, or a null one.
+pugi::xml_attribute lastNamed(pugi::xml_node node, QAnyStringView name)
+{
+    pugi::xml_attribute found;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (QAnyStringView::equal(QUtf8StringView(bytes(a.name())), name))
+            found = a;
+    }
+    return found;
 }
 
 pugi::xml_node nextElement(pugi::xml_node n)
@@ -48,17 +66,54 @@ bool XMLElement::hasAttributes() const
     return bool(pugi::xml_node(m_node).first_attribute());
 }
 
-QString XMLElement::attribute(const QString &name) const
+int XMLElement::attributeCount() const
 {
-    const QByteArray key = name.toUtf8();
-    // The last one of a repeated name, as XMLAttributes::value() answers.
-    QString found;
+    int count = 0;
     for (pugi::xml_attribute a = pugi::xml_node(m_node).first_attribute(); a;
-         a = a.next_attribute()) {
-        if (key == a.name())
-            found = utf8(a.value());
-    }
-    return found;
+         a = a.next_attribute())
+        ++count;
+    return count;
+}
+
+QString XMLElement::attribute(QAnyStringView name) const
+{
+    // The last one of a repeated name, as XMLAttributes::value() answers.
+    return utf8(lastNamed(pugi::xml_node(m_node), name).value());
+}
+
+bool XMLElement::hasAttribute(QAnyStringView name) const
+{
+    return bool(lastNamed(pugi::xml_node(m_node), name));
+}
+
+XMLAttributeCursor XMLElement::firstAttribute() const
+{
+    return XMLAttributeCursor(pugi::xml_node(m_node).first_attribute().internal_object());
+}
+
+QByteArrayView XMLElement::nameBytes() const
+{
+    return bytes(pugi::xml_node(m_node).name());
+}
+
+QByteArrayView XMLElement::textBytes() const
+{
+    return bytes(pugi::xml_node(m_node).child_value());
+}
+
+QByteArrayView XMLAttributeCursor::name() const
+{
+    return bytes(pugi::xml_attribute(m_attribute).name());
+}
+
+QByteArrayView XMLAttributeCursor::value() const
+{
+    return bytes(pugi::xml_attribute(m_attribute).value());
+}
+
+void XMLAttributeCursor::next()
+{
+    m_attribute = pugi::xml_attribute(m_attribute).next_attribute().internal_object();
 }
 
 XMLElement XMLElement::firstChild() const

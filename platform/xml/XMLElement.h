@@ -2,6 +2,8 @@
 
 #include "XMLAttributes.h"
 
+#include <QAnyStringView>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -9,7 +11,33 @@
 namespace pugi {
 class xml_document;
 struct xml_node_struct;
+struct xml_attribute_struct;
 } // namespace pugi
+
+// A cursor over an element's attributes in document order that reads their
+// names and values as the document's UTF-8 bytes, without copying them. It is
+// valid while a handle on the element (or on its document) lives.
+class XMLAttributeCursor
+{
+public:
+    XMLAttributeCursor() = default;
+
+    bool isNull() const { return !m_attribute; }
+    explicit operator bool() const { return m_attribute; }
+
+    QByteArrayView name() const;
+    QByteArrayView value() const;
+    // Moves to the next attribute; null after the last.
+    void next();
+
+private:
+    friend class XMLElement;
+    explicit XMLAttributeCursor(pugi::xml_attribute_struct *attribute)
+        : m_attribute(attribute)
+    { }
+
+    pugi::xml_attribute_struct *m_attribute = nullptr;
+};
 
 // A handle on one element of an XMLDocument's tree. A handle keeps the tree
 // it points into alive, so it stays valid after the document is cleared or
@@ -31,12 +59,20 @@ public:
 
     QString name() const;
     QString text() const;
+    // The same as the document's bytes, without a copy; valid while a handle
+    // on the element lives.
+    QByteArrayView nameBytes() const;
+    QByteArrayView textBytes() const;
 
     // Attributes in document order.
     XMLAttributes attributes() const;
+    XMLAttributeCursor firstAttribute() const;
     bool hasAttributes() const;
-    // The value of one attribute; the empty text when absent.
-    QString attribute(const QString &name) const;
+    int attributeCount() const;
+    // The value of one attribute (the last one of a repeated name); the
+    // empty text when absent. Names are compared as they are written.
+    QString attribute(QAnyStringView name) const;
+    bool hasAttribute(QAnyStringView name) const;
 
     XMLElement firstChild() const; // first child element
     XMLElement nextSibling() const; // next sibling element

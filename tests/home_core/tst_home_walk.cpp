@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
+#include "ReportRow.h"
 #include "SeaView.h"
 #include "SnowView.h"
 #include "TavreloAppDelegate.h"
@@ -230,6 +231,9 @@ private slots:
         QTest::newRow("webcams keep entities as written")
             << report("<w><webcam nome='Naviglio &amp; ponte'/></w>") << "table"
             << "Naviglio &amp; ponte";
+        QTest::newRow("a repeated attribute reads as its last value")
+            << report("<giorni><giorno n='1' n='2'/></giorni>") << "table"
+            << "2";
         QTest::newRow("no list element: no row list") << report("<localita lid='1'/>") << "table"
                                                       << "none";
 
@@ -336,6 +340,26 @@ private slots:
         MainViewController *s = screen();
         s->parseAndWalk(xml);
         QCOMPARE(this->field(s, field), expected);
+    }
+
+    // A row reads its element when asked, after the walk has let the
+    // document go: by key, or as the dictionary that the panels read.
+    void rowsReadTheirElement()
+    {
+        MainViewController *s = screen();
+        s->parseAndWalk(report("<giorni><giorno numero='0' max='14°C' flag=''/></giorni>"));
+        const QVariant held = s->tableData().value(0);
+        QCOMPARE(held.metaType(), QMetaType::fromType<ReportRow>());
+        const ReportRow row = held.value<ReportRow>();
+        QCOMPARE(row.value(u"max"), QStringLiteral("14°C"));
+        QVERIFY(row.contains(u"flag"));
+        QVERIFY(!row.contains(u"min"));
+        QVERIFY(row.value(u"min").isEmpty());
+        const QVariantMap map { { "numero", "0" }, { "max", "14°C" }, { "flag", "" } };
+        QCOMPARE(held.toMap(), map);
+        QCOMPARE(row.keys(), map.keys());
+        QVERIFY(!row.isEmpty());
+        QVERIFY(ReportRow().isEmpty());
     }
 
     // The start marks and the flag code outlive a walk; a report without a

@@ -70,6 +70,18 @@ private slots:
         QVERIFY(!XMLDocument(QByteArray("<r/>")).root().hasAttributes());
         QCOMPARE(attrs.toVariantMap().value("a").toString(), QStringLiteral("1"));
         QCOMPARE(attrs.toHash().size(), 6);
+
+        // The byte reads see the same names and values, in the same order.
+        XMLAttributes viaCursor;
+        for (XMLAttributeCursor a = e.firstAttribute(); a; a.next())
+            viaCursor.append({ QString::fromUtf8(a.name()), QString::fromUtf8(a.value()) });
+        QCOMPARE(viaCursor, attrs);
+        QCOMPARE(e.attributeCount(), 6);
+        QCOMPARE(e.nameBytes(), QByteArrayView("localita"));
+        QVERIFY(e.hasAttribute(QStringLiteral("pid")));
+        QVERIFY(!e.hasAttribute(QLatin1StringView("nid")));
+        QCOMPARE(e.attribute(QLatin1StringView("nome")), attrs.value("nome"));
+        QVERIFY(XMLElement().firstAttribute().isNull());
     }
 
     void repeatedAttributeNameReadsTheLast()
@@ -80,6 +92,7 @@ private slots:
         QCOMPARE(e.attributes().size(), 2);
         QCOMPARE(e.attributes().value("c"), QStringLiteral("101"));
         QCOMPARE(e.attribute("c"), QStringLiteral("101"));
+        QCOMPARE(e.attribute(QStringLiteral("c")), QStringLiteral("101"));
         QCOMPARE(e.attributes().toHash().value("c"), QStringLiteral("101"));
     }
 

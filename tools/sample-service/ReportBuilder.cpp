@@ -366,9 +366,10 @@ QByteArray ReportBuilder::homeReport(
     switch (loc.type) {
     case 0:
     case 7: {
-        const int days = loc.type == 0 ? 10 : 7;
+        const int days = loc.type == 0 ? (c.cityDays > 0 ? qMin(c.cityDays, 10) : 10) : 7;
         writeDays(w, place, days, c);
-        writePages(w, place, days, hourly && loc.hourly && loc.type == 0 ? 7 : 0, false, c);
+        writePages(
+            w, place, days, hourly && loc.hourly && loc.type == 0 ? qMin(days, 7) : 0, false, c);
         break;
     }
     case 1:

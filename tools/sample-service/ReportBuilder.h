@@ -35,6 +35,9 @@ public:
         bool english = false;
         QString baseUrl; // "http://127.0.0.1:<port>", for the addresses in answers
         QString storeLink; // the application's page on the store's web domain
+        // Forecast days of a city's report (1 to 10); 0 for the service's
+        // own 10. An hourly report has hourly rows for the first seven.
+        int cityDays = 0;
     };
 
     ReportBuilder(const LocationCatalog &catalog, const WeatherTexts &texts,
