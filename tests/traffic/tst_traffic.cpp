@@ -228,9 +228,13 @@ class TestTraffic : public QObject
         QStringList out;
         UITableView *table = screen->tableView();
         for (int i = 0; i < table->numberOfRowsInSection(0); ++i) {
-            UITableViewCell *cell = screen->tableViewCellForRowAtIndexPath(
+            // Asked here rather than by the table, a cell the table does not
+            // show is ours.
+            QPointer<UITableViewCell> cell = screen->tableViewCellForRowAtIndexPath(
                 table, NSIndexPath::indexPathForRowInSection(i, 0));
             out << cell->textLabel()->text().section(QLatin1Char(' '), 0, 0);
+            if (cell && !cell->superview())
+                delete cell.data();
         }
         return out;
     }
