@@ -137,7 +137,11 @@ void MainViewController::buildView()
     header->addSubview(roadCode);
     m_sigla = roadCode;
 
-    UILabel *name = headerLabel(QRectF(65, 0, 230, 48), UIFont::boldSystemFontOfSize(25));
+    // The name and the description start a little right of the flag badge
+    // (which ends at x 65), so that their text and its shadow, drawn one point
+    // up and to the left, keep clear of it; the name ends short of the
+    // favourite star (x 287), shrinking to fit instead.
+    UILabel *name = headerLabel(QRectF(68, 0, 218, 48), UIFont::boldSystemFontOfSize(25));
     name->setNumberOfLines(1);
     name->setAdjustsFontSizeToFitWidth(true);
     name->setMinimumFontSize(10);
@@ -145,7 +149,7 @@ void MainViewController::buildView()
     header->addSubview(name);
     m_labelLocalita = name;
 
-    UILabel *description = headerLabel(QRectF(65, 35, 250, 20), UIFont::systemFontOfSize(14));
+    UILabel *description = headerLabel(QRectF(68, 35, 247, 20), UIFont::systemFontOfSize(14));
     header->addSubview(description);
     m_labelDescription = description;
 

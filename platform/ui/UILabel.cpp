@@ -131,6 +131,43 @@ QList<UIStringDrawing::Line> UILabel::visibleLines() const
     return UIStringDrawing::layoutLines(m_text, f, r.width(), linesFor(r, f), m_lineBreakMode);
 }
 
+qreal UILabel::textTop(const QRectF &rect, const UIFont &font, int lineCount) const
+{
+    const qreal lh = UIStringDrawing::lineHeight(font);
+    if (font.pointSize() != m_font.pointSize()
+        && m_baselineAdjustment == UIBaselineAdjustmentAlignBaselines) {
+        // Keep the baseline where the full-size font would have put it.
+        const qreal fullLh = UIStringDrawing::lineHeight(m_font);
+        const qreal fullBaseline = rect.top() + (rect.height() - fullLh) / 2
+            + (fullLh - m_font.lineHeight()) / 2 + m_font.ascender();
+        return fullBaseline - font.ascender() - (lh - font.lineHeight()) / 2;
+    }
+    return rect.top() + (rect.height() - lh * lineCount) / 2;
+}
+
+QRectF UILabel::textRectForBoundsLimitedToNumberOfLines(
+    const QRectF &bounds, int numberOfLines) const
+{
+    if (m_text.isEmpty())
+        return QRectF();
+    const UIFont font = fontFor(bounds);
+    int limit = linesFor(bounds, font);
+    if (numberOfLines > 0)
+        limit = qMin(limit, numberOfLines);
+    const QList<UIStringDrawing::Line> lines
+        = UIStringDrawing::layoutLines(m_text, font, bounds.width(), limit, m_lineBreakMode);
+    qreal width = 0;
+    for (const auto &l : lines)
+        width = qMax(width, l.width);
+    qreal left = bounds.left();
+    if (m_alignment == UITextAlignmentCenter)
+        left += (bounds.width() - width) / 2;
+    else if (m_alignment == UITextAlignmentRight)
+        left += bounds.width() - width;
+    return QRectF(left, textTop(bounds, font, int(lines.size())), width,
+        UIStringDrawing::lineHeight(font) * lines.size());
+}
+
 void UILabel::drawRect(QPainter *painter, const QRectF &rect)
 {
     if (m_text.isEmpty())
@@ -138,16 +175,7 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
     const UIFont font = fontFor(rect);
     const QList<UIStringDrawing::Line> lines = UIStringDrawing::layoutLines(
         m_text, font, rect.width(), linesFor(rect, font), m_lineBreakMode);
-    const qreal lh = UIStringDrawing::lineHeight(font);
-    qreal top = rect.top() + (rect.height() - lh * lines.size()) / 2;
-    if (font.pointSize() != m_font.pointSize()
-        && m_baselineAdjustment == UIBaselineAdjustmentAlignBaselines) {
-        // Keep the baseline where the full-size font would have put it.
-        const qreal fullLh = UIStringDrawing::lineHeight(m_font);
-        const qreal fullBaseline = rect.top() + (rect.height() - fullLh) / 2
-            + (fullLh - m_font.lineHeight()) / 2 + m_font.ascender();
-        top = fullBaseline - font.ascender() - (lh - font.lineHeight()) / 2;
-    }
+    const qreal top = textTop(rect, font, int(lines.size()));
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     if (m_shadowColor.isValid() && !m_shadowColor.isClear()) {
         painter->setPen(m_shadowColor.toQColor());

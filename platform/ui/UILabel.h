@@ -57,6 +57,9 @@ public:
     // What a draw would show now: the font size after shrinking and the lines.
     qreal actualFontSize() const;
     QList<UIStringDrawing::Line> visibleLines() const;
+    // Where a draw within `bounds` puts the text (its shadow aside), at most
+    // `numberOfLines` lines (0 = the label's own limit); empty for no text.
+    QRectF textRectForBoundsLimitedToNumberOfLines(const QRectF &bounds, int numberOfLines) const;
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     void drawRect(QPainter *painter, const QRectF &rect) override;
@@ -68,6 +71,7 @@ public:
 private:
     int linesFor(const QRectF &rect, const UIFont &font) const;
     UIFont fontFor(const QRectF &rect) const;
+    qreal textTop(const QRectF &rect, const UIFont &font, int lineCount) const;
 
     QString m_text;
     UIFont m_font = UIFont::systemFontOfSize(17);

@@ -392,6 +392,88 @@ private slots:
         QCOMPARE(home()->isItaly(), attributes.contains(QLatin1String("nid=\"IT\"")));
     }
 
+    // The header's name, long ones too, is drawn clear of the flag badge
+    // beside the weather symbol and of the favourite star, shadow included,
+    // in a font shrunk no further than the label allows and without a cut;
+    // the description under it clears the badge as well.
+    void headerNameClearsTheBadgeAndTheStar_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("name");
+        const QString town = QStringLiteral("nome=\"%1\" pid=\"%2\" nid=\"IT\" capoluogo=\"0\"");
+        QTest::newRow("city, wind") << 0 << town.arg("Abbiategrasso", "MI") << "flag_vento"
+                                    << "Abbiategrasso (MI)";
+        QTest::newRow("ski resort, frost") << 4 << town.arg("Cervinia", "AO") << "flag_gelo"
+                                           << "Cervinia (AO)";
+        QTest::newRow("beach, warning") << 1 << town.arg("Alassio", "SV") << "flag_allerta"
+                                        << "Alassio (SV)";
+        QTest::newRow("long name, wind")
+            << 0 << town.arg("Castelnuovo di Garfagnana", "LU") << "flag_vento"
+            << "Castelnuovo di Garfagnana (LU)";
+        QTest::newRow("abroad, fog") << 0 << "nome=\"Wolfsburg\" nid=\"DE\""
+                                     << "flag_nebbia"
+                                     << "Wolfsburg [DE]";
+        QTest::newRow("user reports, wind") << 9 << town.arg("Abbiategrasso", "MI") << "flag_vento"
+                                            << "Abbiategrasso (MI)";
+        QTest::newRow("webcams, heat") << 8 << town.arg("Abbiategrasso", "MI") << "flag_caldo"
+                                       << "Abbiategrasso (MI)";
+    }
+
+    void headerNameClearsTheBadgeAndTheStar()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, attributes);
+        QFETCH(QString, flag);
+        QFETCH(QString, name);
+        m_h->answers.insert(QStringLiteral("46_%1").arg(type),
+            xml(report(QStringLiteral("lid=\"46\" type=\"%1\" ").arg(type) + attributes,
+                QStringLiteral("<situazione simbolo=\"3\" flag=\"%1\" temperatura=\"12°C\"/>"
+                               "<descrizione>Nuvoloso</descrizione>")
+                    .arg(flag))));
+        QVERIFY(m_h->show(46, type));
+        UILabel *label = home()->labelLocalita();
+        UIImageView *badge = home()->flagIcon();
+        UIImageView *star = home()->favMark();
+        QCOMPARE(label->text(), name);
+        // The first location shown becomes a favourite: the star is up too.
+        QVERIFY(!label->isHidden() && !badge->isHidden() && !star->isHidden());
+        QVERIFY(sameImage(badge->image(), flag + QStringLiteral("Big")));
+        QCOMPARE(label->superview(), badge->superview());
+        QCOMPARE(label->superview(), star->superview());
+
+        const QRectF text = label->textRectForBoundsLimitedToNumberOfLines(label->bounds(), 1);
+        const QRectF inHeader = label->convertRectToView(text, label->superview());
+        const QSizeF shadow = label->shadowOffset();
+        const QRectF drawn = inHeader | inHeader.translated(shadow.width(), shadow.height());
+        const auto where = [&](const QRectF &other) {
+            return qPrintable(QStringLiteral("text %1,%2 %3x%4 against %5,%6 %7x%8")
+                                  .arg(drawn.x())
+                                  .arg(drawn.y())
+                                  .arg(drawn.width())
+                                  .arg(drawn.height())
+                                  .arg(other.x())
+                                  .arg(other.y())
+                                  .arg(other.width())
+                                  .arg(other.height()));
+        };
+        QVERIFY2(!drawn.intersects(badge->frame()), where(badge->frame()));
+        QVERIFY2(!drawn.intersects(star->frame()), where(star->frame()));
+        QVERIFY2(!drawn.intersects(home()->simboloGrande()->frame()),
+            where(home()->simboloGrande()->frame()));
+        QVERIFY(label->actualFontSize() >= label->minimumFontSize());
+        QCOMPARE(label->visibleLines().value(0).text, name);
+        // The description line under the name keeps clear of the badge too.
+        UILabel *description = home()->labelDescription();
+        const QRectF line = description->convertRectToView(
+            description->textRectForBoundsLimitedToNumberOfLines(description->bounds(), 1),
+            description->superview());
+        QCOMPARE(line.isEmpty(), type == 8 || type == 9);
+        QVERIFY(
+            !(line | line.translated(shadow.width(), shadow.height())).intersects(badge->frame()));
+    }
+
     void optionFacts()
     {
         // Cervinia: snow report and webcams, in Italy.

@@ -355,6 +355,17 @@ void TstUIControls::labelAlignment()
     const auto span = inkSpan(label.renderToImage(1));
     QVERIFY2(span.first >= minInk && span.second <= maxInk,
         qPrintable(QStringLiteral("%1..%2").arg(span.first).arg(span.second)));
+    // The text rect holds the ink, and a label with no text has none.
+    const QRectF text = label.textRectForBoundsLimitedToNumberOfLines(label.bounds(), 0);
+    QVERIFY(text.width() > 0 && text.height() > 0 && label.bounds().contains(text));
+    QVERIFY2(span.first >= std::floor(text.left()) && span.second <= std::ceil(text.right()),
+        qPrintable(QStringLiteral("%1..%2 outside %3..%4")
+                       .arg(span.first)
+                       .arg(span.second)
+                       .arg(text.left())
+                       .arg(text.right())));
+    label.setText(QString());
+    QVERIFY(label.textRectForBoundsLimitedToNumberOfLines(label.bounds(), 0).isEmpty());
 }
 
 void TstUIControls::labelColoursAndShadow()
