@@ -20,6 +20,33 @@ bool isItalian()
     return NSLocalizedString(QStringLiteral("lingua")) == QLatin1String("italiano");
 }
 
+// The unit letter of a temperature key: C for the Celsius keys, F for the
+// Fahrenheit ones, none for any other key.
+QChar temperatureUnit(const QString &key)
+{
+    static const QStringList celsius { QStringLiteral("temperatura"), QStringLiteral("windchill"),
+        QStringLiteral("indicecalore") };
+    if (celsius.contains(key))
+        return QLatin1Char('C');
+    if (key.endsWith(QLatin1Char('F')) && celsius.contains(key.chopped(1)))
+        return QLatin1Char('F');
+    return QChar();
+}
+
+// "14 C" and "14C" become "14°C"; a text that has its degree sign, or that
+// is no number with the unit ("n/d"), stays as it is.
+QString withDegreeSign(const QString &value, QChar unit)
+{
+    if (unit.isNull() || !value.endsWith(unit))
+        return value;
+    QString number = value.chopped(1);
+    while (number.endsWith(QLatin1Char(' ')))
+        number.chop(1);
+    if (number.isEmpty() || !number.back().isDigit())
+        return value;
+    return number + QChar(0x00B0) + unit;
+}
+
 } // namespace
 
 MoreInfoView::MoreInfoView(const QRectF &frame)
@@ -118,7 +145,7 @@ QString MoreInfoView::valueForKey(const QVariantMap &row, const QString &key, bo
     if (key == QLatin1String("wind") && !italian && value.contains(QLatin1String("nodi"))
         && value.size() >= 5)
         return QStringLiteral("%1 %2").arg(value.left(value.size() - 5), QStringLiteral("knots"));
-    return value;
+    return withDegreeSign(value, temperatureUnit(key));
 }
 
 void MoreInfoView::createRowsWithData(const QVariantMap &row)

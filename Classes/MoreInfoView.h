@@ -22,7 +22,8 @@ public:
     // location type and the unit settings.
     static QStringList shownKeys(const QVariantMap &row, int type, int temperatura,
         int velocitaVento, int velocitaVentoMare);
-    // The text of a line's value.
+    // The text of a line's value; temperatures are written with the degree
+    // sign, as the rest of the application writes them ("14°C").
     static QString valueForKey(const QVariantMap &row, const QString &key, bool italian);
 
     // Adds the title, the clock icon and the lines of a row.

@@ -755,8 +755,8 @@ private slots:
     }
 
     // The detail's lines: captions of the Fahrenheit and knots keys are those
-    // of their plain keys, entities in values are decoded, and six lines stand
-    // at 18-point steps from y 40.
+    // of their plain keys, entities in values are decoded, temperatures carry
+    // the degree sign, and six lines stand at 18-point steps from y 40.
     void detailCaptionsAndPlaces_data()
     {
         QTest::addColumn<QString>("language");
@@ -768,12 +768,12 @@ private slots:
             << "en" << 2 << 2
             << QStringList { "indicecalore", "pressione", "temperatura", "umidita", "wind",
                    "windchill" }
-            << QStringList { "61 F", "1014 hPa", "57 F", "55%", ">20 nodi", "<50 F" };
+            << QStringList { "61°F", "1014 hPa", "57°F", "55%", ">20 nodi", "<50°F" };
         QTest::newRow("Celsius and km/h, Italian")
             << "it" << 1 << 1
             << QStringList { "indicecalore", "pressione", "temperatura", "umidita", "wind",
                    "windchill" }
-            << QStringList { "16 C", "1014 hPa", "14 C", "55%", ">40 km/h", "10 C" };
+            << QStringList { "16°C", "1014 hPa", "14°C", "55%", ">40 km/h", "10°C" };
     }
 
     void detailCaptionsAndPlaces()
@@ -822,6 +822,38 @@ private slots:
             QCOMPARE(value->text(), values.at(n));
         }
         QCOMPARE(lines.last()->frame().y(), 130.0);
+    }
+
+    // Temperatures read as elsewhere in the application, "14°C", whether the
+    // report writes them "14 C", "14C" or "14°C"; other values and texts that
+    // are no temperature stay as they are.
+    void detailTemperatureValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Celsius with a blank") << "temperatura" << "14 C" << "14°C";
+        QTest::newRow("Celsius without") << "temperatura" << "14C" << "14°C";
+        QTest::newRow("Celsius with the sign") << "temperatura" << "14°C" << "14°C";
+        QTest::newRow("below zero") << "windchill" << "-3 C" << "-3°C";
+        QTest::newRow("heat index") << "indicecalore" << "31 C" << "31°C";
+        QTest::newRow("Fahrenheit") << "temperaturaF" << "57 F" << "57°F";
+        QTest::newRow("Fahrenheit wind chill") << "windchillF" << "&lt;27 F" << "<27°F";
+        QTest::newRow("Fahrenheit heat index") << "indicecaloreF" << "88°F" << "88°F";
+        QTest::newRow("no figure") << "temperatura" << "n/d" << "n/d";
+        QTest::newRow("empty") << "temperatura" << "" << "";
+        QTest::newRow("letter alone") << "temperatura" << "C" << "C";
+        QTest::newRow("not a temperature") << "visibilita" << "10 km" << "10 km";
+        QTest::newRow("humidity") << "umidita" << "55%" << "55%";
+    }
+
+    void detailTemperatureValues()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const QVariantMap row { { key, text } };
+        QTEST(MoreInfoView::valueForKey(row, key, true), "value");
+        QTEST(MoreInfoView::valueForKey(row, key, false), "value");
     }
 
     void detailLines_data()
