@@ -2,6 +2,9 @@
 
 void ReportCodeTable::append(const XMLElement &element)
 {
+    // A report's tables hold some tens of codes.
+    if (m_elements.isEmpty())
+        m_elements.reserve(64);
     m_elements.append(element);
     m_map.reset();
 }

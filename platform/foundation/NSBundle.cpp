@@ -17,6 +17,7 @@
 namespace {
 
 const QString kDefaultTable = QStringLiteral("Localizable");
+constexpr qsizetype kKeptTexts = 2048;
 
 struct InfoCache
 {
@@ -41,6 +42,23 @@ struct BundleState
 
     // "<folder>/<table>_<lang>.qm" -> loaded table (null when unreadable).
     QHash<QString, std::shared_ptr<QTranslator>> tables;
+    // "<bundle>\n<table>_<lang>.qm" -> the table found for it, with the
+    // texts already asked of it. Texts are looked up for every report and
+    // every row shown: the bundle is read-only, so once a table is found its
+    // file is not looked for again, nor a text translated twice.
+    struct FoundTable
+    {
+        std::shared_ptr<QTranslator> translator;
+        QHash<QString, QString> texts; // a null text: not in the table
+    };
+    QHash<QString, FoundTable> foundTables;
+
+    // The bundle folder found beside the program when the environment names
+    // none (the program's folder does not move while it runs).
+    QString defaultRoot;
+    // The last folder the environment named, as given and made absolute.
+    QString envRoot;
+    QString envRootAbsolute;
 };
 
 BundleState &state()
@@ -58,11 +76,8 @@ QString executableDir()
     return self.exists() ? self.canonicalPath() : QDir::currentPath();
 }
 
-QString defaultBundlePath()
+QString bundleBesideProgram()
 {
-    const QString env = qEnvironmentVariable("TAVRELO_BUNDLE");
-    if (!env.isEmpty())
-        return QDir(env).absolutePath();
     const QDir exe(executableDir());
     const QString beside = exe.absoluteFilePath(QStringLiteral("resources"));
     if (QFileInfo(beside).isDir())
@@ -73,9 +88,21 @@ QString defaultBundlePath()
     return beside;
 }
 
-QString bundlePathLocked(const BundleState &s)
+QString bundlePathLocked(BundleState &s)
 {
-    return s.bundleOverride.isEmpty() ? defaultBundlePath() : s.bundleOverride;
+    if (!s.bundleOverride.isEmpty())
+        return s.bundleOverride;
+    const QString env = qEnvironmentVariable("TAVRELO_BUNDLE");
+    if (!env.isEmpty()) {
+        if (env != s.envRoot) {
+            s.envRoot = env;
+            s.envRootAbsolute = QDir(env).absolutePath();
+        }
+        return s.envRootAbsolute;
+    }
+    if (s.defaultRoot.isEmpty() && QCoreApplication::instance())
+        s.defaultRoot = bundleBesideProgram();
+    return s.defaultRoot.isEmpty() ? bundleBesideProgram() : s.defaultRoot;
 }
 
 // A plain file name: no separator, not hidden, not "." or "..".
@@ -139,7 +166,7 @@ QString lookupLocked(BundleState &s, const QString &fileName)
     return QString();
 }
 
-QString infoFilePathLocked(const BundleState &s)
+QString infoFilePathLocked(BundleState &s)
 {
     if (!s.infoOverride.isEmpty())
         return s.infoOverride;
@@ -183,12 +210,15 @@ QString languageLocked(const BundleState &s)
                                                                     : QStringLiteral("en");
 }
 
-QTranslator *tableLocked(BundleState &s, const QString &table, const QString &language)
+BundleState::FoundTable *tableLocked(BundleState &s, const QString &table, const QString &language)
 {
     const QString fileName = QStringLiteral("%1_%2.qm").arg(table, language);
+    const QString key = bundlePathLocked(s) + QLatin1Char('\n') + fileName;
+    if (const auto found = s.foundTables.find(key); found != s.foundTables.end())
+        return &*found;
     const QString path = lookupLocked(s, fileName);
     if (path.isEmpty())
-        return nullptr;
+        return nullptr; // not remembered: a missing table is looked for again
     auto it = s.tables.find(path);
     if (it == s.tables.end()) {
         auto translator = std::make_shared<QTranslator>();
@@ -196,7 +226,9 @@ QTranslator *tableLocked(BundleState &s, const QString &table, const QString &la
             translator.reset();
         it = s.tables.insert(path, translator);
     }
-    return it->get();
+    if (!*it)
+        return nullptr;
+    return &*s.foundTables.insert(key, BundleState::FoundTable { *it, {} });
 }
 
 } // namespace
@@ -270,12 +302,19 @@ QString NSBundle::localizedStringForKeyValueTable(
 
     BundleState &s = state();
     QMutexLocker lock(&s.mutex);
-    QTranslator *translator = tableLocked(s, tableName, languageLocked(s));
-    if (!translator)
+    BundleState::FoundTable *found = tableLocked(s, tableName, languageLocked(s));
+    if (!found)
         return fallback;
-    const QString text
-        = translator->translate(tableName.toUtf8().constData(), key.toUtf8().constData());
-    return text.isNull() ? fallback : text;
+    auto text = found->texts.constFind(key);
+    if (text == found->texts.cend()) {
+        const QString translated = found->translator->translate(
+            tableName.toUtf8().constData(), key.toUtf8().constData());
+        // Keys may come from a report's names: the kept texts are bounded.
+        if (found->texts.size() < kKeptTexts)
+            found->texts.insert(key, translated);
+        return translated.isNull() ? fallback : translated;
+    }
+    return text->isNull() ? fallback : *text;
 }
 
 QString NSBundle::preferredLanguage() const
@@ -293,6 +332,7 @@ void NSBundle::setBundlePath(const QString &path)
     s.indexedRoot.clear();
     s.index.clear();
     s.tables.clear();
+    s.foundTables.clear();
 }
 
 void NSBundle::setInfoFilePath(const QString &path)

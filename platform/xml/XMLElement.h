@@ -90,3 +90,6 @@ private:
     std::shared_ptr<const pugi::xml_document> m_doc;
     pugi::xml_node_struct *m_node = nullptr;
 };
+
+// A handle is a shared pointer and a node pointer: lists may move it as bytes.
+Q_DECLARE_TYPEINFO(XMLElement, Q_RELOCATABLE_TYPE);
