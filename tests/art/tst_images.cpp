@@ -60,6 +60,7 @@ bool hasVisiblePixel(const QImage &img)
 struct CodeRow
 {
     QString code, italian, english, image, bigImage;
+    QString art; // weather codes only: the picture the row is drawn from
 };
 
 QList<CodeRow> readTable(const QString &rel)
@@ -71,7 +72,9 @@ QList<CodeRow> readTable(const QString &rel)
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     for (int i = 1; i < lines.size(); ++i) { // line 0 names the columns
         const QStringList c = lines[i].split('\t');
-        rows.append(c.size() == 5 ? CodeRow { c[0], c[1], c[2], c[3], c[4] } : CodeRow {});
+        rows.append(c.size() == 5 || c.size() == 6
+                ? CodeRow { c[0], c[1], c[2], c[3], c[4], c.value(5) }
+                : CodeRow {});
     }
     return rows;
 }
@@ -107,7 +110,20 @@ void TestImages::weatherCodeTable()
         // The screens build the names from the code: "w%d" and "w%d-big".
         QCOMPARE(r.image, QString("w%1").arg(code));
         QCOMPARE(r.bigImage, QString("w%1-big").arg(code));
+        QVERIFY2(!r.art.isEmpty(), qPrintable("no art for code " + r.code));
         byCode.insert(code, r);
+    }
+    // The art column tells the pictures apart as the files do: two codes
+    // drawn from one picture have the same file, any other two differ.
+    const auto bytes = [](const CodeRow &r) {
+        QFile f(bundlePath("images/" + r.image + ".svg"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (auto a = byCode.cbegin(); a != byCode.cend(); ++a) {
+        QVERIFY2(!bytes(*a).isEmpty(), qPrintable(a->image));
+        for (auto b = std::next(a); b != byCode.cend(); ++b)
+            QVERIFY2((a->art == b->art) == (bytes(*a) == bytes(*b)),
+                qPrintable(a->code + " and " + b->code));
     }
     // A night code (above 100) is read as its day code less 100 for its words,
     // so the day code must exist and say the same.

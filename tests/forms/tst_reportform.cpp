@@ -6,6 +6,7 @@
 #include "FormEncoding.h"
 #include "FormHarness.h"
 #include "LogCapture.h"
+#include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
 #include "NetworkActivity.h"
@@ -657,6 +658,63 @@ private slots:
         nav->popViewControllerAnimated(true);
         VirtualTime::advance(1);
         QCOMPARE(form->tableData()[row].valore, before[row].valore);
+    }
+
+    // Each weather option shows, and posts, the code whose picture is the
+    // weather it names: the bundle's table gives the code the option's words
+    // and says which picture the code is drawn from. A report sent with that
+    // code shows the same picture in the municipality's user reports.
+    void weatherOptionsShowTheirWeather_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("art");
+        QTest::newRow("clear") << "Sereno" << "1" << "clear-day";
+        QTest::newRow("partly cloudy") << "PocoNuvoloso" << "3" << "partly-cloudy-day";
+        QTest::newRow("overcast") << "Coperto" << "8" << "overcast";
+        QTest::newRow("light rain") << "PioggiaDebole" << "9" << "drizzle";
+        QTest::newRow("rain") << "Pioggia" << "10" << "rain";
+        QTest::newRow("light snow") << "NeveDebole" << "18" << "snow";
+        QTest::newRow("heavy snow") << "NeveModerataForte" << "11" << "snow+dark";
+        QTest::newRow("sleet") << "PioggiaNeve" << "12" << "sleet";
+        QTest::newRow("thunderstorm") << "Temporale" << "13" << "thunderstorms-rain";
+        QTest::newRow("fog") << "Nebbia" << "14" << "fog";
+        QTest::newRow("hail") << "Grandine" << "17" << "hail";
+    }
+
+    void weatherOptionsShowTheirWeather()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, code);
+        QFETCH(QString, art);
+        QFile table(NSBundle::mainBundle()->pathForResourceOfType(
+            QStringLiteral("weather-codes"), QStringLiteral("tsv")));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QStringList row;
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            if (cells.first() == code)
+                row = cells;
+        }
+        QCOMPARE(row.size(), 6);
+        QCOMPARE(row[1], NSLocalizedString(key));
+        QCOMPARE(row[3], QStringLiteral("w") + code);
+        QCOMPARE(row[5], art);
+
+        TempoTableViewController picker(UITableViewStyleGrouped);
+        QVERIFY(picker.view()); // loads the options
+        const ReportOptions options = picker.tableData();
+        int at = -1;
+        for (int i = 0; i < options.size(); ++i) {
+            if (options[i].descrizione == NSLocalizedString(key))
+                at = i;
+        }
+        QVERIFY(at >= 0);
+        QCOMPARE(options[at].codice, code);
+        const std::unique_ptr<UITableViewCell> cell(
+            picker.tableViewCellForRowAtIndexPath(picker.tableView(), rowPath(at)));
+        QVERIFY(cell);
+        QVERIFY(cell->imageView()->image().isSameAs(UIImage::imageNamed(row[3])));
     }
 
     void filledForm()

@@ -140,50 +140,57 @@ function darkCloud(body) {
         .replace(/#e6effc/gi, '#848b98');
 }
 
-// Weather symbol codes of the data service. Codes above 100 are the night
-// pictures of the code less 100 and share its words (the app reads 101 as 1).
+// Weather symbol codes of the data service, the same codes that the weather
+// report form posts for the user's choice (its picker offers 1, 3, 8, 9, 10,
+// 11, 12, 13, 14, 17 and 18, with the words given here), so that a report
+// shows on every screen with the picture of what the user chose. Codes above
+// 100 are the night pictures of the code less 100 and share its words (the
+// app reads 101 as 1).
 // Columns: code, Italian, English, Meteocons picture, dark cloud.
 const weather = [
     [1, 'Sereno', 'Clear sky', 'clear-day'],
-    [2, 'Poco nuvoloso', 'Mostly clear', 'partly-cloudy-day'],
-    [3, 'Nuvoloso con schiarite', 'Cloudy with sunny spells', 'overcast-day'],
+    [2, 'Nuvoloso con schiarite', 'Cloudy with sunny spells', 'overcast-day'],
+    [3, 'Poco nuvoloso', 'Partly cloudy', 'partly-cloudy-day'],
     [4, 'Nuvoloso', 'Cloudy', 'cloudy'],
-    [5, 'Coperto', 'Overcast', 'overcast'],
+    [5, 'Rovesci', 'Showers', 'partly-cloudy-day-rain'],
     [6, 'Foschia', 'Mist', 'haze'],
-    [7, 'Nebbia', 'Fog', 'fog'],
-    [8, 'Pioviggine', 'Drizzle', 'drizzle'],
-    [9, 'Rovesci', 'Showers', 'partly-cloudy-day-rain'],
+    [7, 'Rovesci temporaleschi', 'Thundery showers', 'thunderstorms-day-rain'],
+    [8, 'Coperto', 'Overcast', 'overcast'],
+    [9, 'Pioggia debole', 'Light rain', 'drizzle'],
     [10, 'Pioggia', 'Rain', 'rain'],
-    [11, 'Pioggia forte', 'Heavy rain', 'rain', true],
-    [12, 'Temporale', 'Thunderstorm', 'thunderstorms'],
-    [13, 'Temporale con pioggia', 'Thunderstorm with rain', 'thunderstorms-rain'],
-    [14, 'Rovesci temporaleschi', 'Thundery showers', 'thunderstorms-day-rain'],
-    [15, 'Grandine', 'Hail', 'hail'],
-    [16, 'Pioggia mista a neve', 'Sleet', 'sleet'],
-    [17, 'Rovesci di neve', 'Snow showers', 'partly-cloudy-day-snow'],
-    [18, 'Neve', 'Snow', 'snow'],
-    [19, 'Neve forte', 'Heavy snow', 'snow', true],
+    [11, 'Neve moderata o forte', 'Moderate or heavy snow', 'snow', true],
+    [12, 'Pioggia mista a neve', 'Sleet', 'sleet'],
+    [13, 'Temporale', 'Thunderstorm', 'thunderstorms-rain'],
+    [14, 'Nebbia', 'Fog', 'fog'],
+    [15, 'Rovesci di neve', 'Snow showers', 'partly-cloudy-day-snow'],
+    [16, 'Temporale secco', 'Dry thunderstorm', 'thunderstorms'],
+    [17, 'Grandine', 'Hail', 'hail'],
+    [18, 'Neve debole', 'Light snow', 'snow'],
+    [19, 'Pioggia forte', 'Heavy rain', 'rain', true],
     [20, 'Temporale con neve', 'Thundersnow', 'thunderstorms-snow'],
     [21, 'Ventoso', 'Windy', 'wind'],
     [22, 'Tromba d\'aria', 'Tornado', 'tornado'],
     [23, 'Pioviggine e schiarite', 'Drizzle and sunny spells', 'partly-cloudy-day-drizzle'],
     [24, 'Nebbia in banchi', 'Fog patches', 'partly-cloudy-day-fog'],
     [101, 'Sereno', 'Clear sky', 'clear-night'],
-    [102, 'Poco nuvoloso', 'Mostly clear', 'partly-cloudy-night'],
-    [103, 'Nuvoloso con schiarite', 'Cloudy with sunny spells', 'overcast-night'],
-    [109, 'Rovesci', 'Showers', 'partly-cloudy-night-rain'],
-    [114, 'Rovesci temporaleschi', 'Thundery showers', 'thunderstorms-night-rain'],
-    [117, 'Rovesci di neve', 'Snow showers', 'partly-cloudy-night-snow'],
+    [102, 'Nuvoloso con schiarite', 'Cloudy with sunny spells', 'overcast-night'],
+    [103, 'Poco nuvoloso', 'Partly cloudy', 'partly-cloudy-night'],
+    [105, 'Rovesci', 'Showers', 'partly-cloudy-night-rain'],
+    [107, 'Rovesci temporaleschi', 'Thundery showers', 'thunderstorms-night-rain'],
+    [115, 'Rovesci di neve', 'Snow showers', 'partly-cloudy-night-snow'],
     [123, 'Pioviggine e schiarite', 'Drizzle and sunny spells', 'partly-cloudy-night-drizzle'],
     [124, 'Nebbia in banchi', 'Fog patches', 'partly-cloudy-night-fog'],
 ];
-const tsv = ['code\tdescrizione\tdescription\timage\tbigImage'];
+// The last column names the picture each row is drawn from ("+dark" for the
+// heavy grey cloud), so that what a code shows can be checked without
+// looking at it.
+const tsv = ['code\tdescrizione\tdescription\timage\tbigImage\tart'];
 for (const [code, it, en, src, dark] of weather) {
     const body = dark ? darkCloud(meteo(src)) : meteo(src);
     // Small symbols sit in 18-25 point cells: the art is cropped close.
     writeSvg(`w${code}`, svgDoc(32, 32, '5 5 54 54', body));
     writeSvg(`w${code}-big`, svgDoc(64, 64, '1 1 62 62', body));
-    tsv.push([code, it, en, `w${code}`, `w${code}-big`].join('\t'));
+    tsv.push([code, it, en, `w${code}`, `w${code}-big`, dark ? `${src}+dark` : src].join('\t'));
 }
 fs.writeFileSync(path.join(resDir, 'weather-codes.tsv'), tsv.join('\n') + '\n');
 

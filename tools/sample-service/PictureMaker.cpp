@@ -131,10 +131,10 @@ QByteArray PictureMaker::webcam(int symbol, const QString &text, std::uint64_t s
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const int code = symbol % 100;
+    const int rank = WeatherModel::rank(symbol);
     const bool night = symbol > 100;
-    const bool clear = code <= 2;
-    const bool grey = code >= 4;
+    const bool clear = rank <= WeatherModel::rank(WeatherModel::PartlyCloudy);
+    const bool grey = rank >= WeatherModel::rank(WeatherModel::Cloudy);
     QLinearGradient sky(0, 0, 0, 300);
     if (night) {
         sky.setColorAt(0, QColor(8, 12, 35));
@@ -169,7 +169,7 @@ QByteArray PictureMaker::webcam(int symbol, const QString &text, std::uint64_t s
         p.setBrush(night ? QColor(40, 40, 55) : QColor(150, 140, 130));
         p.drawRect(x, 400 - h, w, h);
     }
-    if (grey && code >= 8) {
+    if (grey && rank >= WeatherModel::rank(WeatherModel::LightRain)) {
         p.setPen(QPen(QColor(220, 225, 240, 120), 1));
         for (int i = 0; i < 200; ++i) {
             const int x = int(WeatherModel::unit(seed, 34, i) * size.width());

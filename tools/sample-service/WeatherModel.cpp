@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -87,6 +88,20 @@ double WeatherModel::regime(const Place &p, QDate date) const
     return std::clamp(0.55 * today + 0.25 * yesterday + 0.2 * local, 0.0, 1.0);
 }
 
+int WeatherModel::rank(int symbol)
+{
+    static const Symbol order[]
+        = { Clear, PartlyCloudy, SunnySpells, Cloudy, Overcast, Mist, Fog, LightRain, Showers, Rain,
+              HeavyRain, DryThunderstorm, Thunderstorm, ThunderyShowers, Hail, Sleet, SnowShowers,
+              LightSnow, HeavySnow, Thundersnow, Windy, Tornado, DrizzleSpells, FogPatches };
+    const int code = symbol % 100;
+    for (int i = 0; i < int(std::size(order)); ++i) {
+        if (order[i] == code)
+            return i + 1;
+    }
+    return 0;
+}
+
 int WeatherModel::symbolFor(const Place &p, QDate date, int hour, double cloud, double tempC) const
 {
     const auto jd = std::uint64_t(date.toJulianDay());
@@ -96,35 +111,35 @@ int WeatherModel::symbolFor(const Place &p, QDate date, int hour, double cloud, 
     const bool foggySeason = month >= 10 || month <= 2;
     int code;
     if (cloud < 0.15)
-        code = 1;
+        code = Clear;
     else if (cloud < 0.3)
-        code = 2;
+        code = PartlyCloudy;
     else if (cloud < 0.45)
-        code = 3;
+        code = SunnySpells;
     else if (cloud < 0.58)
-        code = 4;
+        code = Cloudy;
     else if (cloud < 0.7)
-        code = 5;
+        code = Overcast;
     else if (cloud < 0.76)
-        code = cold ? 17 : 23;
+        code = cold ? SnowShowers : DrizzleSpells;
     else if (cloud < 0.82)
-        code = cold ? 17 : 8;
+        code = cold ? SnowShowers : LightRain;
     else if (cloud < 0.88)
-        code = cold ? 16 : 9;
+        code = cold ? Sleet : Showers;
     else if (cloud < 0.94)
-        code = cold ? 18 : 10;
+        code = cold ? LightSnow : Rain;
     else if (cloud < 0.97)
-        code = cold ? 19 : (warm ? 14 : 11);
+        code = cold ? HeavySnow : (warm ? ThunderyShowers : HeavyRain);
     else
-        code = cold ? 20 : (warm ? 13 : 12);
+        code = cold ? Thundersnow : (warm ? Thunderstorm : DryThunderstorm);
     // Morning fog in the cold months, mostly inland.
-    if (code >= 3 && code <= 5 && hour <= 9 && foggySeason && !p.mountain
-        && unit(p.seed, jd, Fog) < (p.sea ? 0.15 : 0.35))
-        code = unit(p.seed, jd, Fog, 1) < 0.5 ? 7 : 24;
-    if (code == 4 && unit(p.seed, jd, Fog, 2) < 0.1)
-        code = 6;
+    if ((code == SunnySpells || code == Cloudy || code == Overcast) && hour <= 9 && foggySeason
+        && !p.mountain && unit(p.seed, jd, Salt::Fog) < (p.sea ? 0.15 : 0.35))
+        code = unit(p.seed, jd, Salt::Fog, 1) < 0.5 ? Fog : FogPatches;
+    if (code == Cloudy && unit(p.seed, jd, Salt::Fog, 2) < 0.1)
+        code = Mist;
     if (!m_texts.hasSymbol(code))
-        code = 4;
+        code = Cloudy;
     if (hour < 6 || hour >= 21)
         code = m_texts.nightVariant(code);
     return code;
@@ -150,15 +165,17 @@ WeatherModel::Slot WeatherModel::slot(const Place &p, QDate date, int hour) cons
     s.windDeg = (roundInt(unit(p.seed, jd, WindDir) * 360.0) + hour * 3) % 360;
 
     const int code = s.symbol % 100;
-    static const QHash<int, double> rain { { 8, 0.4 }, { 23, 0.3 }, { 9, 2.5 }, { 10, 4.0 },
-        { 11, 9.0 }, { 12, 6.0 }, { 13, 8.0 }, { 14, 5.0 }, { 15, 6.0 }, { 16, 2.0 }, { 17, 1.5 },
-        { 18, 3.0 }, { 19, 6.0 }, { 20, 5.0 } };
+    static const QHash<int, double> rain { { LightRain, 0.4 }, { DrizzleSpells, 0.3 },
+        { Showers, 2.5 }, { Rain, 4.0 }, { HeavyRain, 9.0 }, { DryThunderstorm, 6.0 },
+        { Thunderstorm, 8.0 }, { ThunderyShowers, 5.0 }, { Hail, 6.0 }, { Sleet, 2.0 },
+        { SnowShowers, 1.5 }, { LightSnow, 3.0 }, { HeavySnow, 6.0 }, { Thundersnow, 5.0 } };
     s.rainMm = std::round(
                    rain.value(code, 0.0) * (0.6 + 0.8 * unit(p.seed, jd, Noise, hour + 100)) * 10.0)
         / 10.0;
     s.humidity = std::clamp(roundInt(40 + 55 * cloud - (t - 15) * 0.8), 15, 100);
     s.pressure = roundInt(1030 - 32 * reg + (unit(p.seed, jd, Noise, hour + 200) - 0.5) * 2);
-    s.visibilityKm = (code == 7 || code == 24) ? 0 : std::max(1, roundInt(25 - 20 * cloud));
+    const bool foggy = code == Fog || code == FogPatches;
+    s.visibilityKm = foggy ? 0 : std::max(1, roundInt(25 - 20 * cloud));
     const double sunHeight = std::max(0.0, std::cos(kTwoPi * (hour - 13) / 24.0));
     const double seasonUv = 4.0 + 5.0 * std::cos(kTwoPi * (date.dayOfYear() - 172) / 365.25)
         - std::max(0.0, std::fabs(p.lat) - 40) * 0.1;
@@ -195,11 +212,11 @@ WeatherModel::Slot WeatherModel::slot(const Place &p, QDate date, int hour) cons
 
     // The flag calls out the one thing worth a warning.
     QString flag;
-    if (code >= 12 && code <= 14)
+    if (code == DryThunderstorm || code == Thunderstorm || code == ThunderyShowers)
         flag = QStringLiteral("flag_allerta");
     else if (s.windKmh >= 50)
         flag = QStringLiteral("flag_vento");
-    else if (code == 7 || code == 24)
+    else if (foggy)
         flag = QStringLiteral("flag_nebbia");
     else if (s.tempC <= -3)
         flag = QStringLiteral("flag_gelo");
@@ -220,8 +237,9 @@ WeatherModel::Day WeatherModel::day(const Place &p, QDate date) const
         d.maxC = h == 0 ? s.tempC : std::max(d.maxC, s.tempC);
         if (h >= 9 && h <= 18) {
             // The daytime symbol that matters most: rain beats cloud beats sun.
-            const int code = s.symbol % 100;
-            const int weight = code >= 8 && code != 21 && code != 24 ? 100 + code : code;
+            const int r = rank(s.symbol);
+            const int weight
+                = r >= rank(LightRain) && r != rank(Windy) && r != rank(FogPatches) ? 100 + r : r;
             if (weight > worst) {
                 worst = weight;
                 d.symbol = s.symbol;

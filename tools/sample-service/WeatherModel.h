@@ -83,6 +83,43 @@ public:
     // Italy's longitudes and latitudes, else the solar hour of the longitude.
     static int utcOffsetSeconds(const Place &p, QDate date);
 
+    // The weather symbol codes that the model gives (the bundle's
+    // weather-codes.tsv, whose words and pictures these names follow); a code
+    // above 100 is the night picture of the code less 100. They are the codes
+    // that the report form posts too.
+    enum Symbol {
+        Clear = 1,
+        SunnySpells = 2,
+        PartlyCloudy = 3,
+        Cloudy = 4,
+        Showers = 5,
+        Mist = 6,
+        ThunderyShowers = 7,
+        Overcast = 8,
+        LightRain = 9,
+        Rain = 10,
+        HeavySnow = 11,
+        Sleet = 12,
+        Thunderstorm = 13,
+        Fog = 14,
+        SnowShowers = 15,
+        DryThunderstorm = 16,
+        Hail = 17,
+        LightSnow = 18,
+        HeavyRain = 19,
+        Thundersnow = 20,
+        Windy = 21,
+        Tornado = 22,
+        DrizzleSpells = 23,
+        FogPatches = 24,
+    };
+    // Where a symbol (night ones as their day symbol) stands in the model's
+    // order of weather: 1 to 7 the dry skies from clear to fog, 8 to 20 the
+    // precipitation from light rain to thundersnow, then wind, tornado,
+    // drizzle with sunny spells and fog patches (21 to 24); 0 for any other
+    // code.
+    static int rank(int symbol);
+
     static int toFahrenheit(int celsius);
     static int toKnots(int kmh);
 
