@@ -2,15 +2,15 @@
 #include "AdMediationLandingController.h"
 #include "AdMediationView.h"
 #include "AdViewController.h"
+#include "AppHarness.h"
 #include "LoopbackServer.h"
 #include "MainViewController.h"
-#include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "NSURLError.h"
+#include "PlatformLocale.h"
 #include "PlatformScheduler.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIActivityIndicatorView.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
@@ -26,10 +26,7 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -37,9 +34,6 @@
 namespace {
 
 constexpr double kStart = 1'300'000'000.0;
-// Real loads (loopback HTTP, the web engine) end on their own events; this
-// only bounds a wait that would otherwise hang.
-constexpr int kWait = 20000;
 
 const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 
@@ -63,20 +57,6 @@ QByteArray png(int w, int h)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return out;
-}
-
-// Runs the run loop and the virtual scheduler's due tasks until `done`.
-bool waitFor(const std::function<bool()> &done, int ms = kWait)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        VirtualTime::runDue();
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 QRectF inWindow(UIView *view)
@@ -118,73 +98,38 @@ class TestBanner : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
-    std::unique_ptr<TavreloAppDelegate> m_delegate;
-    std::unique_ptr<LoopbackServer> m_server;
-    QTemporaryDir m_infoDir;
+    std::unique_ptr<AppHarness> m_app;
 
-    void useInfo(const QHash<QString, QString> &values)
-    {
-        QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QStringList lines;
-        for (const QByteArray &raw : shipped.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw);
-            const QString key = line.section(QLatin1Char('='), 0, 0);
-            lines << (values.contains(key) ? key + QLatin1Char('=') + values.value(key) : line);
-        }
-        const QString path = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QFile info(path);
-        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        info.write(lines.join('\n').toUtf8());
-        info.close();
-        NSBundle::setInfoFilePath(path);
-    }
+    LoopbackServer &server() const { return m_app->server(); }
 
     // The mediation service and the banners' pages on the loopback server.
     void useServer(const QByteArray &config = {})
     {
         if (!config.isEmpty())
-            m_server->setAnswer(QStringLiteral("/mediation/config"),
+            server().setAnswer(QStringLiteral("/mediation/config"),
                 LoopbackServer::Answer::ok(config, "application/json"));
-        useInfo({ { QStringLiteral("AdMediationURL"),
-                      m_server->url(QStringLiteral("/mediation/config")) },
-            { QStringLiteral("AdMediationKey"), kKey },
-            { QStringLiteral("AdServerBaseURL"), m_server->url(QStringLiteral("/")).chopped(1) },
-            { QStringLiteral("DataServiceBaseURL"),
-                m_server->url(QStringLiteral("/")).chopped(1) } });
-    }
-
-    TavreloAppDelegate *launch()
-    {
-        m_delegate = std::make_unique<TavreloAppDelegate>();
-        m_delegate->setWindow(new UIWindow);
-        UIApplication *app = UIApplication::sharedApplication();
-        app->setDelegate(m_delegate.get());
-        if (!m_delegate->applicationDidFinishLaunchingWithOptions(app, {}))
-            return nullptr;
-        return m_delegate.get();
+        m_app->setInfoValue("AdMediationURL", server().url(QStringLiteral("/mediation/config")));
+        m_app->setInfoValue("AdMediationKey", kKey);
     }
 
     AdViewController *host() const
     {
-        return m_delegate ? m_delegate->tabBarController()->adcontroller() : nullptr;
+        return m_app->app() ? m_app->app()->tabBarController()->adcontroller() : nullptr;
     }
 
     // The ad server's banner requests received, in order.
     QStringList adiRequests() const
     {
         QStringList paths;
-        for (const LoopbackServer::Request &r : m_server->requests()) {
+        for (const LoopbackServer::Request &r : server().requests()) {
             if (r.path.startsWith(QLatin1String("/adi/")))
                 paths << r.path;
         }
         return paths;
     }
 
-    // Without a data service the Home load ends in its alert; pictures of the
-    // strip are taken without it.
+    // Pictures of the strip are taken without an alert over it (a test that
+    // serves its own pages leaves the Home load without its reports).
     static void dismissAlerts()
     {
         for (UIAlertView *a : UIAlertView::visibleAlerts())
@@ -198,40 +143,26 @@ class TestBanner : public QObject
             return;
         const QString dir = QDir(out).filePath(QStringLiteral("banner"));
         QVERIFY(QDir().mkpath(dir));
-        QVERIFY(m_delegate->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_app->window()->grabPng(QDir(dir).filePath(name), 2));
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_infoDir.isValid());
+        AppHarness::useItalianDevice();
         UIApplication::setRecordsOpenURLRequests(true);
     }
 
+    void cleanupTestCase() { PlatformLocale::reset(); }
+
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(kStart);
-        m_server = std::make_unique<LoopbackServer>();
-        QVERIFY(m_server->isListening());
-        UIView::setAnimationsInstant(true);
-        NSBundle::setLanguage(QStringLiteral("it"));
-        NSBundle::resetInfoFilePath();
+        m_app = std::make_unique<AppHarness>(kStart);
+        QVERIFY(server().isListening());
         UIApplication::clearRecordedOpenURLRequests();
     }
 
-    void cleanup()
-    {
-        dismissAlerts();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_delegate.reset();
-        VirtualTime::runDue();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        NSBundle::resetInfoFilePath();
-        m_server.reset();
-        m_time.reset();
-        m_home.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     // ------------------------------------------------------ the strip
 
@@ -240,10 +171,10 @@ private slots:
         // A service that never answers: the strip waits with its spinner.
         LoopbackServer::Answer silent;
         silent.silent = true;
-        m_server->setAnswer(QStringLiteral("/mediation/config"), silent);
+        server().setAnswer(QStringLiteral("/mediation/config"), silent);
         useServer();
-        QVERIFY(launch());
-        TabBarController *tabs = m_delegate->tabBarController();
+        QVERIFY(m_app->start());
+        TabBarController *tabs = m_app->app()->tabBarController();
         AdViewController *strip = host();
         QVERIFY(strip);
         QCOMPARE(strip->view()->superview(), tabs->view());
@@ -271,15 +202,15 @@ private slots:
     {
         LoopbackServer::Answer silent;
         silent.silent = true;
-        m_server->setAnswer(QStringLiteral("/mediation/config"), silent);
+        server().setAnswer(QStringLiteral("/mediation/config"), silent);
         useServer();
-        QVERIFY(launch());
+        QVERIFY(m_app->start());
         AdViewController *strip = host();
-        QVERIFY(waitFor(
-            [&] { return m_server->requestCount(QStringLiteral("/mediation/config")) == 1; }));
+        QVERIFY(m_app->waitFor(
+            [&] { return server().requestCount(QStringLiteral("/mediation/config")) == 1; }));
         // The key goes in the header, never in the address.
         LoopbackServer::Request asked;
-        for (const LoopbackServer::Request &r : m_server->requests()) {
+        for (const LoopbackServer::Request &r : server().requests()) {
             if (r.path == QLatin1String("/mediation/config"))
                 asked = r;
         }
@@ -315,12 +246,12 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        m_server->setAnswer(
+        server().setAnswer(
             QStringLiteral("/mediation/config"), LoopbackServer::Answer::withStatus(status, body));
         useServer();
-        QVERIFY(launch());
+        QVERIFY(m_app->start());
         AdViewController *strip = host();
-        QVERIFY(waitFor([&] { return !strip->loadingIndicator()->isAnimating(); }));
+        QVERIFY(m_app->waitFor([&] { return !strip->loadingIndicator()->isAnimating(); }));
         QVERIFY(strip->loadingIndicator()->isHidden());
         QVERIFY(strip->view()->backgroundColor().isPattern());
         QCOMPARE(strip->view()->frame(), QRectF(0, 383, 320, 48));
@@ -328,10 +259,10 @@ private slots:
         QVERIFY(!strip->webView());
 
         // The client asks again later, not at once; the spinner stays hidden.
-        QCOMPARE(m_server->requestCount(QStringLiteral("/mediation/config")), 1);
+        QCOMPARE(server().requestCount(QStringLiteral("/mediation/config")), 1);
         VirtualTime::advance(AdMediationView::kRetryInterval + 1);
-        QVERIFY(waitFor(
-            [&] { return m_server->requestCount(QStringLiteral("/mediation/config")) == 2; }));
+        QVERIFY(m_app->waitFor(
+            [&] { return server().requestCount(QStringLiteral("/mediation/config")) == 2; }));
         QVERIFY(!strip->loadingIndicator()->isAnimating());
     }
 
@@ -387,7 +318,7 @@ private slots:
         ProbeDelegate probe;
         std::unique_ptr<AdMediationView> view(
             AdMediationView::requestBannerViewWithDelegate(&probe));
-        QVERIFY(waitFor([&] { return probe.calls.contains(QStringLiteral("received")); }));
+        QVERIFY(m_app->waitFor([&] { return probe.calls.contains(QStringLiteral("received")); }));
         const QStringList round = { QStringLiteral("failed, backup"), QStringLiteral("showNothing"),
             QStringLiteral("failed, backup"), QStringLiteral("showSomething"),
             QStringLiteral("received") };
@@ -404,7 +335,7 @@ private slots:
         // The banner it replaced is released.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        QCOMPARE(m_server->requestCount(QStringLiteral("/mediation/config")), 1);
+        QCOMPARE(server().requestCount(QStringLiteral("/mediation/config")), 1);
     }
 
     void roundWithoutBannerRetriesLater()
@@ -413,7 +344,7 @@ private slots:
         ProbeDelegate probe;
         std::unique_ptr<AdMediationView> view(
             AdMediationView::requestBannerViewWithDelegate(&probe));
-        QVERIFY(waitFor([&] { return probe.calls.size() >= 3; }));
+        QVERIFY(m_app->waitFor([&] { return probe.calls.size() >= 3; }));
         QCOMPARE(probe.calls, QStringList({ "showNothing", "failed, backup", "failed" }));
         probe.calls.clear();
         VirtualTime::advance(AdMediationView::kRetryInterval - 1);
@@ -438,7 +369,7 @@ private slots:
         ProbeDelegate probe;
         std::unique_ptr<AdMediationView> view(
             AdMediationView::requestBannerViewWithDelegate(&probe));
-        QVERIFY(waitFor([&] { return probe.calls.contains(QStringLiteral("received")); }));
+        QVERIFY(m_app->waitFor([&] { return probe.calls.contains(QStringLiteral("received")); }));
         probe.calls.clear();
         app->simulateEnterBackground();
         VirtualTime::advance(20); // the turn falls due and parks
@@ -458,8 +389,8 @@ private slots:
 
     void twoCustomEventsInARow()
     {
-        m_server->setHandler([](const LoopbackServer::Request &r)
-                                 -> std::optional<LoopbackServer::Answer> {
+        server().setHandler([](const LoopbackServer::Request &r)
+                                -> std::optional<LoopbackServer::Answer> {
             if (r.path.startsWith(QLatin1String("/adi/")) || r.path == QLatin1String("/adv.html"))
                 return LoopbackServer::Answer::ok("<html><body style=\"margin:0;background:#fc0\">"
                                                   "banner</body></html>",
@@ -467,16 +398,16 @@ private slots:
             return std::nullopt;
         });
         useServer(customConfig({ "zurozerADV:", "zurozerADVR:", "zurozerADV:" }));
-        QVERIFY(launch());
+        QVERIFY(m_app->start());
         AdViewController *strip = host();
-        QVERIFY(waitFor([&] { return strip->webView() != nullptr; }));
+        QVERIFY(m_app->waitFor([&] { return strip->webView() != nullptr; }));
         QPointer<UIWebViewController> first(strip->webView());
         QPointer<UIWebView> firstWeb(first->webAdv());
         QCOMPARE(strip->bannerView()->currentBannerView(), firstWeb.data());
         QCOMPARE(firstWeb->frame(), QRectF(0, 0, 320, 50));
         QVERIFY(!strip->loadingIndicator()->isAnimating());
         QCOMPARE(strip->view()->frame(), QRectF(0, 383, 320, 48));
-        QVERIFY(waitFor([&] { return adiRequests().size() == 1; }));
+        QVERIFY(m_app->waitFor([&] { return adiRequests().size() == 1; }));
 
         // The first controller goes before the second is made: when it is
         // destroyed the host holds no web banner controller.
@@ -497,7 +428,7 @@ private slots:
         // (whole seconds, beyond 32 bits once the clock is there).
         VirtualTime::advance(1);
         strip->bannerView()->requestFreshAd();
-        QVERIFY(waitFor([&] { return adiRequests().size() == 2; }));
+        QVERIFY(m_app->waitFor([&] { return adiRequests().size() == 2; }));
         const QStringList adi = adiRequests();
         QCOMPARE(adi.value(0),
             QStringLiteral("/adi/tavrelo.mobile/appiphone;pos=head;sz=320x50;ord=%1")
@@ -514,17 +445,18 @@ private slots:
 
     void modalScreenCoversTheWindow()
     {
-        m_server->setAnswer(
+        server().setAnswer(
             QStringLiteral("/house.png"), LoopbackServer::Answer::ok(png(320, 48), "image/png"));
-        m_server->setAnswer(QStringLiteral("/landing"),
+        server().setAnswer(QStringLiteral("/landing"),
             LoopbackServer::Answer::ok("<html><body>landing</body></html>", "text/html"));
         useServer(QStringLiteral(R"({"networks":[{"type":"house","image":"%1","link":"%2"}]})")
-                      .arg(m_server->url(QStringLiteral("/house.png")),
-                          m_server->url(QStringLiteral("/landing")))
+                      .arg(server().url(QStringLiteral("/house.png")),
+                          server().url(QStringLiteral("/landing")))
                       .toUtf8());
-        QVERIFY(launch());
+        QVERIFY(m_app->start());
         AdViewController *strip = host();
-        QVERIFY(waitFor([&] { return strip->bannerView()->currentBannerView() != nullptr; }));
+        QVERIFY(
+            m_app->waitFor([&] { return strip->bannerView()->currentBannerView() != nullptr; }));
         QVERIFY(!strip->loadingIndicator()->isAnimating());
         QVERIFY(strip->view()->backgroundColor().isPattern());
         dismissAlerts();
@@ -536,9 +468,10 @@ private slots:
         QVERIFY(landing);
         QCOMPARE(inWindow(landing->view()), QRectF(0, 20, 320, 460));
         QVERIFY(strip->view()->backgroundColor().isClear());
-        QVERIFY(!m_delegate->tabBarController()->selectedViewController()->isShown());
+        QVERIFY(!m_app->app()->tabBarController()->selectedViewController()->isShown());
         UIWebView *page = landing->webView();
-        QVERIFY(waitFor([&] { return !page->isLoading() && !page->request().URL().isNull(); }));
+        QVERIFY(
+            m_app->waitFor([&] { return !page->isLoading() && !page->request().URL().isNull(); }));
         QTest::qWait(200); // the engine paints a few frames after the load
         dismissAlerts();
         screenshot(QStringLiteral("house_banner_screen.png"));
@@ -553,7 +486,7 @@ private slots:
         QCOMPARE(strip->view()->frame(), QRectF(0, 383, 320, 48));
         QCOMPARE(strip->bannerView()->frame(), QRectF(0, 0, 320, 48));
         QVERIFY(strip->view()->backgroundColor().isClear());
-        QVERIFY(m_delegate->tabBarController()->selectedViewController()->isShown());
+        QVERIFY(m_app->app()->tabBarController()->selectedViewController()->isShown());
     }
 
     // ------------------------------------------------------ web banners
@@ -608,12 +541,12 @@ private slots:
         QFETCH(bool, browser);
         LoopbackServer::Answer silent;
         silent.silent = true;
-        m_server->setAnswer(QStringLiteral("/mediation/config"), silent);
+        server().setAnswer(QStringLiteral("/mediation/config"), silent);
         useServer();
-        QVERIFY(launch());
-        MainViewController *home = m_delegate->mainVC();
+        QVERIFY(m_app->start());
+        MainViewController *home = m_app->app()->mainVC();
         // Whatever tab is shown, the browser opens over the Home screen.
-        m_delegate->tabBarController()->setSelectedIndex(2);
+        m_app->app()->tabBarController()->setSelectedIndex(2);
 
         UIWebViewController banner;
         const bool answer = banner.webViewShouldStartLoadWithRequestNavigationType(nullptr,
@@ -648,19 +581,19 @@ private slots:
         QFETCH(int, how);
         LoopbackServer::Answer silent;
         silent.silent = true;
-        m_server->setAnswer(QStringLiteral("/mediation/config"), silent);
-        m_server->setAnswer(QStringLiteral("/page"), silent);
+        server().setAnswer(QStringLiteral("/mediation/config"), silent);
+        server().setAnswer(QStringLiteral("/page"), silent);
         useServer();
-        QVERIFY(launch());
-        MainViewController *home = m_delegate->mainVC();
+        QVERIFY(m_app->start());
+        MainViewController *home = m_app->app()->mainVC();
         UIViewController *before = qobject_cast<UINavigationController *>(
-            m_delegate->tabBarController()->selectedViewController())
+            m_app->app()->tabBarController()->selectedViewController())
                                        ->topViewController();
         QVERIFY(before->isShown());
 
         UIWebViewController banner;
         QVERIFY(!banner.webViewShouldStartLoadWithRequestNavigationType(nullptr,
-            NSURLRequest(NSURL::URLWithString(m_server->url(QStringLiteral("/page")))),
+            NSURLRequest(NSURL::URLWithString(server().url(QStringLiteral("/page")))),
             UIWebViewNavigationTypeLinkClicked));
         VirtualTime::advance(1);
         QPointer<UIWebAdvBrowser> browser(
@@ -694,7 +627,7 @@ private slots:
     {
         LoopbackServer::Answer silent;
         silent.silent = true;
-        m_server->setAnswer(QStringLiteral("/adv.html"), silent);
+        server().setAnswer(QStringLiteral("/adv.html"), silent);
         useServer();
         UIView strip(QRectF(0, 0, 320, 48));
         auto *banner = new UIWebViewController;
@@ -703,7 +636,8 @@ private slots:
         QCOMPARE(web->delegate(), banner);
         QVERIFY(banner->view()->backgroundColor().isClear());
         strip.addSubview(web);
-        QVERIFY(waitFor([&] { return m_server->requestCount(QStringLiteral("/adv.html")) == 1; }));
+        QVERIFY(m_app->waitFor(
+            [&] { return server().requestCount(QStringLiteral("/adv.html")) == 1; }));
         QVERIFY(web->isLoading());
         delete banner;
         // The view lives on in the strip, stopped and without a delegate.
@@ -716,15 +650,15 @@ private slots:
     void noKeyNoRequest()
     {
         useServer();
-        useInfo({ { QStringLiteral("AdMediationURL"),
-                      m_server->url(QStringLiteral("/mediation/config")) },
-            { QStringLiteral("AdMediationKey"), QStringLiteral("not-a-key") } });
-        QVERIFY(launch());
+        m_app->setInfoValue("AdMediationKey", QStringLiteral("not-a-key"));
+        QVERIFY(m_app->start());
         VirtualTime::runDue();
         QVERIFY(!host()->loadingIndicator()->isAnimating());
         VirtualTime::advance(AdMediationView::kMaximumRetryInterval * 2);
         QTest::qWait(50);
-        QCOMPARE(m_server->requestCount(), 0);
+        // The Home screen's reports come from the data service; the strip
+        // asks nothing of anyone.
+        QCOMPARE(m_app->requestsBesideDataService().size(), 0);
     }
 };
 

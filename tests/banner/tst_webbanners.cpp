@@ -1,46 +1,23 @@
 #include "AdMediationView.h"
 #include "AdViewController.h"
-#include "CLLocationManager.h"
+#include "AppHarness.h"
 #include "MainViewController.h"
-#include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "PlatformLocale.h"
 #include "SampleServiceProcess.h"
 #include "TabBarController.h"
-#include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIWebAdvBrowser.h"
 #include "UIWebView.h"
 #include "UIWebViewController.h"
-#include "UIWindow.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-// Real loads end on their own events; this only bounds a wait that would
-// otherwise hang.
-constexpr int kWait = 30000;
-
-bool waitFor(const std::function<bool()> &done, int ms = kWait)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // A web view whose page (not the empty document before it) has loaded.
 bool pageShown(UIWebView *web)
@@ -60,9 +37,9 @@ class TestWebBanners : public QObject
     Q_OBJECT
 
     std::unique_ptr<SampleServiceProcess> m_service;
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<TavreloAppDelegate> m_delegate;
-    QTemporaryDir m_infoDir;
+    // On the machine's clock: real loads end on their own events, and the
+    // harness's waits only bound them.
+    std::unique_ptr<AppHarness> m_app;
 
     void screenshot(const QString &name)
     {
@@ -74,7 +51,7 @@ class TestWebBanners : public QObject
         // The page reaches the scene through the engine's own painting, a
         // few frames after the load: give it those frames.
         QTest::qWait(300);
-        QVERIFY(m_delegate->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_app->window()->grabPng(QDir(dir).filePath(name), 2));
     }
 
     // The links of the page in `web`, as absolute addresses.
@@ -105,7 +82,7 @@ class TestWebBanners : public QObject
     {
         // A banner tag writes its links from its script, which may run after
         // the page reports it is complete: wait for the page's own links.
-        QVERIFY(waitFor([&] { return links(web).size() >= 5; }));
+        QVERIFY(m_app->waitFor([&] { return links(web).size() >= 5; }));
         const QStringList found = links(web);
         const QString base = m_service->baseUrl();
         QCOMPARE(found.size(), 5);
@@ -121,48 +98,35 @@ class TestWebBanners : public QObject
 private slots:
     void initTestCase()
     {
-        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
-        NSBundle::setLanguage(QStringLiteral("it"));
-        UIView::setAnimationsInstant(true);
+        AppHarness::useItalianDevice();
         UIApplication::setRecordsOpenURLRequests(true);
-        CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
         // Banners change only when the test asks.
         m_service = std::make_unique<SampleServiceProcess>(SampleServiceProcess::Options {
             {}, {}, { QStringLiteral("--ad-refresh"), QStringLiteral("3600") } });
         QString error;
         QVERIFY2(m_service->start(&error), qPrintable(error));
-        QVERIFY(m_infoDir.isValid());
-        const QString info = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QVERIFY(m_service->writeInfoFile(info));
-        QFile f(info);
-        QVERIFY(f.open(QIODevice::Append));
-        f.write("\nAdMediationURL=" + m_service->baseUrl().toUtf8() + "/mediation/config\n");
-        f.close();
-        NSBundle::setInfoFilePath(info);
     }
 
     void cleanupTestCase()
     {
-        NSBundle::resetInfoFilePath();
-        CLLocationManager::setSourceFactory({});
+        m_app.reset();
         m_service.reset();
         PlatformLocale::reset();
     }
 
     void bannersAndBrowser()
     {
-        m_home = std::make_unique<TestHome>();
-        m_delegate = std::make_unique<TavreloAppDelegate>();
-        m_delegate->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(m_delegate.get());
-        QVERIFY(m_delegate->applicationDidFinishLaunchingWithOptions(
-            UIApplication::sharedApplication(), {}));
-        MainViewController *home = m_delegate->mainVC();
-        AdViewController *strip = m_delegate->tabBarController()->adcontroller();
-        QVERIFY(waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); }));
+        m_app = std::make_unique<AppHarness>(std::nullopt);
+        m_app->aimAt(m_service->baseUrl());
+        m_app->setInfoValue("AdMediationURL", m_service->baseUrl() + "/mediation/config");
+        QVERIFY(m_app->start());
+        MainViewController *home = m_app->home();
+        AdViewController *strip = m_app->app()->tabBarController()->adcontroller();
+        QVERIFY(m_app->waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); }));
 
         // The configuration's first custom event: the outside ad server's tag.
-        QVERIFY(waitFor([&] { return strip->webView() && pageShown(strip->webView()->webAdv()); }));
+        QVERIFY(m_app->waitFor(
+            [&] { return strip->webView() && pageShown(strip->webView()->webAdv()); }));
         UIWebView *adServer = strip->webView()->webAdv();
         QVERIFY(adServer->request().URL().toQUrl().path().startsWith(QStringLiteral("/adi/")));
         checkLinks(adServer);
@@ -170,7 +134,7 @@ private slots:
 
         // Its next turn: the data service's own banner page.
         strip->bannerView()->requestFreshAd();
-        QVERIFY(waitFor([&] { return pageShown(strip->webView()->webAdv()); }));
+        QVERIFY(m_app->waitFor([&] { return pageShown(strip->webView()->webAdv()); }));
         UIWebView *own = strip->webView()->webAdv();
         QCOMPARE(own->request().URL().toQUrl().path(), QStringLiteral("/adv.html"));
         QCOMPARE(strip->bannerView()->currentBannerView(), own);
@@ -179,8 +143,8 @@ private slots:
 
         // A tap on the banner's telephone link: this device makes no calls.
         QVERIFY(UIAlertView::visibleAlerts().isEmpty());
-        m_delegate->window()->tapAtPoint(linkCentre(own, 2));
-        QVERIFY(waitFor([] { return !UIAlertView::visibleAlerts().isEmpty(); }));
+        m_app->app()->window()->tapAtPoint(linkCentre(own, 2));
+        QVERIFY(m_app->waitFor([] { return !UIAlertView::visibleAlerts().isEmpty(); }));
         QCOMPARE(UIAlertView::visibleAlerts().first()->title(),
             NSLocalizedString(QStringLiteral("Attenzione")));
         QVERIFY(!home->modalViewController());
@@ -188,21 +152,19 @@ private slots:
         QCOMPARE(UIApplication::recordedOpenURLRequests().value(0).scheme(), QStringLiteral("tel"));
 
         // A tap on its web link opens the page over the Home screen.
-        m_delegate->window()->tapAtPoint(linkCentre(own, 0));
-        QVERIFY(waitFor([&] { return home->modalViewController() != nullptr; }));
+        m_app->app()->window()->tapAtPoint(linkCentre(own, 0));
+        QVERIFY(m_app->waitFor([&] { return home->modalViewController() != nullptr; }));
         auto *browser = qobject_cast<UIWebAdvBrowser *>(home->modalViewController());
         QVERIFY(browser);
-        QVERIFY(waitFor([&] { return pageShown(browser->webAdv()); }));
+        QVERIFY(m_app->waitFor([&] { return pageShown(browser->webAdv()); }));
         QVERIFY(browser->act()->isHidden());
         screenshot(QStringLiteral("in_app_browser.png"));
 
         browser->tornaIndietro();
-        QVERIFY(waitFor([&] { return !home->modalViewController(); }));
+        QVERIFY(m_app->waitFor([&] { return !home->modalViewController(); }));
         QCOMPARE(strip->bannerView()->currentBannerView(), own);
 
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_delegate.reset();
-        m_home.reset();
+        m_app.reset();
     }
 };
 

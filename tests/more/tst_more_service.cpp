@@ -6,105 +6,62 @@
 
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
-#include "CLLocationManager.h"
+#include "AppHarness.h"
 #include "MPMoviePlayerController.h"
 #include "MainViewController.h"
 #include "MovieTableViewController.h"
-#include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "NSNotificationCenter.h"
 #include "PlatformLocale.h"
 #include "SampleServiceProcess.h"
 #include "SatelliteTableViewController.h"
 #include "TabBarController.h"
-#include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UINavigationController.h"
 #include "UITableView.h"
 #include "UIWebView.h"
-#include "UIWindow.h"
 #include "WebImageViewController.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMediaPlayer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-constexpr int kWait = 30000;
-
-bool waitFor(const std::function<bool()> &done, int ms = kWait)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-} // namespace
 
 class TestMoreService : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<SampleServiceProcess> m_service;
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<TavreloAppDelegate> m_delegate;
-    QTemporaryDir m_infoDir;
+    // On the machine's clock: real loads end on their own events, and the
+    // harness's waits only bound them.
+    std::unique_ptr<AppHarness> m_app;
 
-    // The information file aimed at the service, with the video server's
-    // address replaced when given.
-    void useInfo(const QString &videoBase = QString())
+    // Launches the application against the service, with the video server's
+    // address replaced when given, and waits for the Home screen's load.
+    bool launch(const QString &videoBase = QString())
     {
-        const QString info = m_infoDir.filePath(QStringLiteral("Info.ini"));
-        QVERIFY(m_service->writeInfoFile(info));
-        if (!videoBase.isEmpty()) {
-            QFile f(info);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QString text = QString::fromUtf8(f.readAll());
-            f.close();
-            text.replace(QRegularExpression(QStringLiteral("(?m)^VideoBaseURL=.*$")),
-                QStringLiteral("VideoBaseURL=") + videoBase);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(text.toUtf8());
-        }
-        NSBundle::setInfoFilePath(info);
-    }
-
-    bool launch()
-    {
-        m_home = std::make_unique<TestHome>();
-        m_delegate = std::make_unique<TavreloAppDelegate>();
-        m_delegate->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(m_delegate.get());
-        if (!m_delegate->applicationDidFinishLaunchingWithOptions(
-                UIApplication::sharedApplication(), {}))
+        m_app = std::make_unique<AppHarness>(std::nullopt);
+        m_app->aimAt(m_service->baseUrl());
+        if (!videoBase.isEmpty())
+            m_app->setInfoValue("VideoBaseURL", videoBase);
+        if (!m_app->start())
             return false;
-        MainViewController *home = m_delegate->mainVC();
-        return waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); });
+        MainViewController *home = m_app->home();
+        return m_app->waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); });
     }
 
     UINavigationController *moreTab() const
     {
         return qobject_cast<UINavigationController *>(
-            m_delegate->tabBarController()->viewControllers().value(4));
+            m_app->app()->tabBarController()->viewControllers().value(4));
     }
 
     template <typename Screen> Screen *open(AltroViewController::Service service)
     {
-        m_delegate->tabBarController()->setSelectedIndex(4);
+        m_app->app()->tabBarController()->setSelectedIndex(4);
         auto *more = qobject_cast<AltroViewController *>(moreTab()->viewControllers().value(0));
         if (!more || !more->button(service))
             return nullptr;
@@ -121,7 +78,7 @@ class TestMoreService : public QObject
         const QString dir = QDir(out).filePath(QStringLiteral("more"));
         QVERIFY(QDir().mkpath(dir));
         QTest::qWait(300); // the engine's and the player's own painting
-        QVERIFY(m_delegate->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_app->app()->window()->grabPng(QDir(dir).filePath(name), 2));
     }
 
     // The list as it was before the player covered it.
@@ -133,41 +90,29 @@ class TestMoreService : public QObject
         QVERIFY(!UIApplication::sharedApplication()->isStatusBarHidden());
         QVERIFY(!videos->btnChiudi()->superview());
         QVERIFY(videos->btnChiudi()->isHidden());
-        for (UIView *v : m_delegate->tabBarController()->view()->subviews())
+        for (UIView *v : m_app->app()->tabBarController()->view()->subviews())
             QVERIFY(!qobject_cast<MPMoviePlayerView *>(v));
     }
 
 private slots:
     void initTestCase()
     {
-        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
-        NSBundle::setLanguage(QStringLiteral("it"));
-        UIView::setAnimationsInstant(true);
-        CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
+        AppHarness::useItalianDevice();
         m_service = std::make_unique<SampleServiceProcess>();
         QString error;
         QVERIFY2(m_service->start(&error), qPrintable(error));
-        QVERIFY(m_infoDir.isValid());
     }
 
-    void cleanup()
-    {
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_delegate.reset();
-        m_home.reset();
-        NSBundle::resetInfoFilePath();
-    }
+    void cleanup() { m_app.reset(); }
 
     void cleanupTestCase()
     {
-        CLLocationManager::setSourceFactory({});
         m_service.reset();
         PlatformLocale::reset();
     }
 
     void imageScreenShowsThePicture()
     {
-        useInfo();
         QVERIFY(launch());
         auto *list = open<SatelliteTableViewController>(AltroViewController::Satellite);
         QVERIFY(list);
@@ -184,17 +129,16 @@ private slots:
                                       "&& document.images[0].naturalWidth > 0"))
                 == QLatin1String("true");
         };
-        QVERIFY(waitFor(pictureShown));
+        QVERIFY(m_app->waitFor(pictureShown));
         screenshot(QStringLiteral("immagine.png"));
         // The refresh shows the page again.
         image->Refresh();
-        QVERIFY(waitFor([&] { return web->isLoading(); }, 5000) || true);
-        QVERIFY(waitFor(pictureShown));
+        QVERIFY(m_app->waitFor([&] { return web->isLoading(); }, 5000) || true);
+        QVERIFY(m_app->waitFor(pictureShown));
     }
 
     void clipPlaysAndClosesDuringPlayback()
     {
-        useInfo();
         QVERIFY(launch());
         auto *videos = open<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
@@ -210,7 +154,7 @@ private slots:
             QVERIFY(UIApplication::sharedApplication()->isStatusBarHidden());
             QVERIFY(navView->isHidden());
             MPMoviePlayerView *view = player->view();
-            QCOMPARE(view->superview(), m_delegate->tabBarController()->view());
+            QCOMPARE(view->superview(), m_app->app()->tabBarController()->view());
             // Turned a quarter: 480 across and 320 down in its own terms,
             // the whole screen on it.
             QCOMPARE(view->bounds().size(), QSizeF(480, 320));
@@ -219,7 +163,7 @@ private slots:
             QCOMPARE(videos->btnChiudi()->superview(), view);
             QVERIFY(videos->btnChiudi()->isHidden());
             // One second after the first load-state change.
-            QVERIFY(waitFor([&] { return !videos->btnChiudi()->isHidden(); }));
+            QVERIFY(m_app->waitFor([&] { return !videos->btnChiudi()->isHidden(); }));
             QVERIFY(player->isPlaying());
             if (round == 1)
                 screenshot(QStringLiteral("player.png"));
@@ -260,7 +204,6 @@ private slots:
 
     void clipPlaysToItsEnd()
     {
-        useInfo();
         QVERIFY(launch());
         auto *videos = open<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
@@ -269,7 +212,7 @@ private slots:
             videos->tableView(), NSIndexPath::indexPathForRowInSection(2, 0));
         QPointer<MPMoviePlayerController> player = videos->moviePlayer();
         QVERIFY(player);
-        QVERIFY(waitFor([&] { return !player; }));
+        QVERIFY(m_app->waitFor([&] { return !player; }));
         verifyListBack(videos, navFrame);
     }
 
@@ -282,27 +225,25 @@ private slots:
     void unloadableVideosGiveTheListBack()
     {
         QFETCH(QString, videoBase);
-        useInfo(videoBase.replace(QStringLiteral("%1"), m_service->baseUrl()));
-        QVERIFY(launch());
+        QVERIFY(launch(videoBase.replace(QStringLiteral("%1"), m_service->baseUrl())));
         auto *videos = open<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         const QRectF navFrame = videos->navigationController()->view()->frame();
         videos->tableViewDidSelectRowAtIndexPath(
             videos->tableView(), NSIndexPath::indexPathForRowInSection(1, 0));
         QVERIFY(videos->moviePlayer());
-        QVERIFY(waitFor([&] { return !videos->moviePlayer(); }));
+        QVERIFY(m_app->waitFor([&] { return !videos->moviePlayer(); }));
         verifyListBack(videos, navFrame);
         // The list takes the next tap.
         videos->tableViewDidSelectRowAtIndexPath(
             videos->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
         QVERIFY(videos->moviePlayer());
-        QVERIFY(waitFor([&] { return !videos->moviePlayer(); }));
+        QVERIFY(m_app->waitFor([&] { return !videos->moviePlayer(); }));
         verifyListBack(videos, navFrame);
     }
 
     void leavingTheScreenStopsThePlayer()
     {
-        useInfo();
         QVERIFY(launch());
         auto *videos = open<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);

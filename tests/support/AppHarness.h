@@ -3,8 +3,10 @@
 // The whole application launched for a test: a fresh home folder, virtual
 // time, a loopback data service that answers the report requests with
 // fixture reports (and the form posts with one set answer), no position
-// source, and the application delegate with its window and tabs. Header
-// only: a suite that uses it links tavrelo_core and tavrelo_fixtures.
+// source, and the application delegate with its window and tabs. A suite
+// can aim the application at another server instead (the sample data
+// service), and let the machine's clock run. Header only: a suite that uses
+// it links tavrelo_core and tavrelo_fixtures.
 
 #include "AnalyticsClient.h"
 #include "CLLocationManager.h"
@@ -24,6 +26,7 @@
 #include "UIWindow.h"
 #include "VirtualTime.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -32,7 +35,9 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class AppHarness
 {
@@ -43,20 +48,23 @@ public:
     // The answer to every form post.
     LoopbackServer::Answer postAnswer = LoopbackServer::Answer::ok("Inviata con successo.");
 
-    explicit AppHarness(double startSeconds)
+    // Virtual time from `startSeconds` (seconds since 1970, UTC); with
+    // std::nullopt the machine's clock runs, for suites whose loads go
+    // through real servers and timers.
+    explicit AppHarness(std::optional<double> startSeconds)
         : m_home(std::make_unique<TestHome>())
-        , m_time(std::make_unique<VirtualTime>(startSeconds))
+        , m_time(startSeconds ? std::make_unique<VirtualTime>(*startSeconds) : nullptr)
     {
         UIView::setAnimationsInstant(true);
         CLLocationManager::setSourceFactory([](QObject *) { return nullptr; });
         m_server.setHandler(
             [this](
                 const LoopbackServer::Request &request) -> std::optional<LoopbackServer::Answer> {
+                // Banners, videos, the web site: what the test set, if anything.
+                if (!isDataServiceRequest(request))
+                    return std::nullopt;
                 if (request.method == "POST")
                     return postAnswer;
-                // Banners, videos, the web site: not served here.
-                if (!request.path.endsWith(QLatin1String("/ajax_app.php")))
-                    return LoopbackServer::Answer::withStatus(404);
                 const QUrlQuery query(request.query);
                 const QString id = query.queryItemValue(QStringLiteral("id"));
                 const int type = query.queryItemValue(QStringLiteral("type")).toInt();
@@ -79,7 +87,9 @@ public:
             alert->dismissWithClickedButtonIndexAnimated(0, false);
         UIApplication::sharedApplication()->setDelegate(nullptr);
         m_delegate.reset();
-        VirtualTime::runDue();
+        runDue();
+        // What the application let go of goes while its clock still stands.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CLLocationManager::setSourceFactory(nullptr);
         NSBundle::resetInfoFilePath();
         m_time.reset();
@@ -102,7 +112,27 @@ public:
         writeInfoFile();
     }
 
+    // Points every outside address (data service, videos, ad server, the
+    // maker's site) at `baseUrl` ("http://host:port") instead of the
+    // loopback (before launch()).
+    void aimAt(const QString &baseUrl)
+    {
+        m_base = baseUrl;
+        writeInfoFile();
+    }
+
     LoopbackServer &server() { return m_server; }
+    // The requests the loopback received beside the data service's own
+    // (its reports and form posts): the banners', the videos', the site's.
+    QList<LoopbackServer::Request> requestsBesideDataService() const
+    {
+        QList<LoopbackServer::Request> found;
+        for (const LoopbackServer::Request &r : m_server.requests()) {
+            if (!isDataServiceRequest(r))
+                found << r;
+        }
+        return found;
+    }
     TavreloAppDelegate *app() const { return m_delegate.get(); }
     MainViewController *home() const { return m_delegate ? m_delegate->mainVC() : nullptr; }
     UIWindow *window() const { return m_delegate ? m_delegate->window() : nullptr; }
@@ -131,22 +161,30 @@ public:
     {
         if (!start())
             return false;
-        VirtualTime::runDue();
+        runDue();
         return waitForLoad();
+    }
+
+    // Runs the run loop, and in virtual time the tasks that fall due, until
+    // `done` holds; `ms` of real time only bound a wait that would hang.
+    bool waitFor(const std::function<bool()> &done, int ms = 30000)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            runDue();
+            QTest::qWait(5);
+        }
+        runDue();
+        return true;
     }
 
     // Waits until the running load has ended (shown, not found or failed).
     bool waitForLoad()
     {
         MainViewController *screen = home();
-        if (!screen)
-            return false;
-        for (int i = 0; i < 1500 && screen->updateInCorso(); ++i) {
-            VirtualTime::runDue();
-            QTest::qWait(10);
-        }
-        VirtualTime::runDue();
-        return !screen->updateInCorso();
+        return screen && waitFor([screen] { return !screen->updateInCorso(); });
     }
 
     // Opens a location as the other screens do, and waits for its display.
@@ -194,14 +232,26 @@ public:
     }
 
 private:
+    static bool isDataServiceRequest(const LoopbackServer::Request &request)
+    {
+        return request.path.endsWith(QLatin1String("/ajax_app.php"));
+    }
+
+    void runDue()
+    {
+        if (m_time)
+            VirtualTime::runDue();
+    }
+
     // The bundle's information file with every outside address on the
-    // loopback, so that nothing a test does depends on what else listens on
-    // this machine; the advertising strip has no service (AdMediationURL
+    // loopback (or the server aimed at), so that nothing a test does depends
+    // on what else listens on this machine; the advertising strip has no service (AdMediationURL
     // empty unless a test sets it), so it asks nothing of the loopback.
     void writeInfoFile()
     {
         QFile shipped(NSBundle::mainBundle()->resourcePath() + QStringLiteral("/Info.ini"));
-        const QString base = m_server.url(QString());
+        // Addresses without a trailing slash, as the shipped file has them.
+        const QString base = m_base.isEmpty() ? m_server.url().chopped(1) : m_base;
         const QList<QPair<QByteArray, QString>> addresses {
             { "DataServiceBaseURL=", base },
             { "VideoBaseURL=", base },
@@ -233,6 +283,7 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<VirtualTime> m_time;
     LoopbackServer m_server;
+    QString m_base; // empty: the loopback
     QTemporaryDir m_infoDir;
     QHash<QByteArray, QString> m_infoValues { { "AdMediationURL", QString() } };
     std::unique_ptr<TavreloAppDelegate> m_delegate;

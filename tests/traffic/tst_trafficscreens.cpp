@@ -4,6 +4,7 @@
 // service's icons. Screenshots go to $TAVRELO_TEST_OUTPUT/traffic.
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
+#include "AppHarness.h"
 #include "IconDownloader.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
@@ -11,8 +12,6 @@
 #include "SampleServiceProcess.h"
 #include "StradaTrafficoTableViewController.h"
 #include "TabBarController.h"
-#include "TavreloAppDelegate.h"
-#include "TestHome.h"
 #include "TrafficoCell.h"
 #include "TrafficoTableViewController.h"
 #include "UIAlertView.h"
@@ -21,13 +20,10 @@
 #include "UINavigationController.h"
 #include "UISearchBar.h"
 #include "UITextField.h"
-#include "UIWindow.h"
 #include "VirtualTime.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -55,11 +51,8 @@ class TestTrafficScreens : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<VirtualTime> m_time;
     std::unique_ptr<SampleServiceProcess> m_service;
-    std::unique_ptr<TavreloAppDelegate> m_app;
-    QTemporaryDir m_infoDir;
+    std::unique_ptr<AppHarness> m_h;
 
     void screenshot(const QString &name)
     {
@@ -68,38 +61,25 @@ class TestTrafficScreens : public QObject
             return;
         const QString dir = QDir(out).filePath(QStringLiteral("traffic"));
         QVERIFY(QDir().mkpath(dir));
-        QVERIFY(m_app->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_h->window()->grabPng(QDir(dir).filePath(name), 2));
     }
 
     UINavigationController *moreTab() const
     {
         return qobject_cast<UINavigationController *>(
-            m_app->tabBarController()->viewControllers().value(4));
+            m_h->app()->tabBarController()->viewControllers().value(4));
     }
 
 private slots:
     void init()
     {
-        QVERIFY(m_infoDir.isValid());
         NSBundle::setLanguage(QStringLiteral("it"));
-        m_home = std::make_unique<TestHome>();
-        m_time = std::make_unique<VirtualTime>(QDateTime::currentSecsSinceEpoch());
-        UIView::setAnimationsInstant(true);
         m_service = std::make_unique<SampleServiceProcess>();
         QString error;
         QVERIFY2(m_service->start(&error), qPrintable(error));
-        const QString info = m_infoDir.filePath(QStringLiteral("Sample.ini"));
-        QVERIFY(m_service->writeInfoFile(info));
-        NSBundle::setInfoFilePath(info);
-
-        m_app = std::make_unique<TavreloAppDelegate>();
-        m_app->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(m_app.get());
-        QVERIFY(m_app->applicationDidFinishLaunchingWithOptions(
-            UIApplication::sharedApplication(), {}));
-        VirtualTime::runDue();
-        QVERIFY(QTest::qWaitFor([this] { return !m_app->mainVC()->updateInCorso(); }, kWait));
-        VirtualTime::runDue();
+        m_h = std::make_unique<AppHarness>(QDateTime::currentSecsSinceEpoch());
+        m_h->aimAt(m_service->baseUrl());
+        QVERIFY(m_h->launch());
     }
 
     void cleanup()
@@ -107,18 +87,13 @@ private slots:
         for (UIAlertView *a : UIAlertView::visibleAlerts())
             a->tapButtonAtIndex(0);
         UIKeyboard::endEditing();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        m_app.reset();
-        VirtualTime::runDue();
+        m_h.reset();
         m_service.reset();
-        NSBundle::resetInfoFilePath();
-        m_time.reset();
-        m_home.reset();
     }
 
     void roadListFilterAndNews()
     {
-        m_app->tabBarController()->setSelectedIndex(4);
+        m_h->app()->tabBarController()->setSelectedIndex(4);
         auto *more = qobject_cast<AltroViewController *>(moreTab()->viewControllers().value(0));
         QVERIFY(more);
         const int before = trafficEvents();
@@ -135,7 +110,7 @@ private slots:
         QVERIFY(roads->tableData().first().value("sigla").toString()
             <= roads->tableData().last().value("sigla").toString());
         // Laid out in the area the tab leaves it, above the ad strip.
-        const QRectF onScreen = table->convertRectToView(table->bounds(), m_app->window());
+        const QRectF onScreen = table->convertRectToView(table->bounds(), m_h->window());
         QCOMPARE(onScreen.top(), 64.0);
         QVERIFY(onScreen.bottom() <= 431.0);
         screenshot(QStringLiteral("traffic_roads.png"));
