@@ -9,6 +9,7 @@
 // user reports, and a message goes through the contact form.
 
 #include "AltroViewController.h"
+#include "AppHarness.h"
 #include "CLLocationManager.h"
 #include "ContattaciViewController.h"
 #include "DataServiceRequest.h"
@@ -184,28 +185,6 @@ class TestAppService : public QObject
         QCOMPARE(QImage(path).size(), QSize(640, 960));
     }
 
-    // The application launched again in this process (the first test has
-    // launched the shared application object).
-    static std::unique_ptr<TavreloAppDelegate> launchApp()
-    {
-        auto delegate = std::make_unique<TavreloAppDelegate>();
-        delegate->setWindow(new UIWindow);
-        UIApplication *application = UIApplication::sharedApplication();
-        application->setDelegate(delegate.get());
-        if (!delegate->applicationDidFinishLaunchingWithOptions(application, {}))
-            return nullptr;
-        return delegate;
-    }
-
-    static void quit(std::unique_ptr<TavreloAppDelegate> &delegate)
-    {
-        for (UIAlertView *alert : UIAlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndexAnimated(0, false);
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        delegate.reset();
-        VirtualTime::runDue();
-    }
-
     // The screen the more tab's button of `service` opens.
     template <typename Screen>
     static Screen *openFromMoreTab(TavreloAppDelegate *d, AltroViewController::Service service)
@@ -347,19 +326,19 @@ private slots:
 
     void reportThroughTheForm()
     {
-        TestHome home;
-        QVERIFY(home.isValid());
-        VirtualTime time(kDate, kTime);
-        std::unique_ptr<TavreloAppDelegate> d = launchApp();
+        // The application launched again in this process (the first test
+        // has launched the shared application object).
+        AppHarness h(VirtualTime::secondsOf(kDate, kTime));
+        h.aimAt(m_service->baseUrl());
+        TavreloAppDelegate *d = h.start();
         QVERIFY(d);
-        const auto end = qScopeGuard([&] { quit(d); });
         MainViewController *screen = d->mainVC();
         QVERIFY(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }));
 
         auto *form = openFromMoreTab<NuovaSegnalazioneTableViewController>(
-            d.get(), AltroViewController::Segnala);
+            d, AltroViewController::Segnala);
         QVERIFY(form);
-        UINavigationController *nav = moreTab(d.get());
+        UINavigationController *nav = moreTab(d);
 
         // The locality by its name, from the picker's search.
         form->tableViewDidSelectRowAtIndexPath(
@@ -420,17 +399,16 @@ private slots:
 
     void messageThroughTheContactForm()
     {
-        TestHome home;
-        QVERIFY(home.isValid());
-        VirtualTime time(kDate, kTime);
-        std::unique_ptr<TavreloAppDelegate> d = launchApp();
+        // The application launched again in this process (the first test
+        // has launched the shared application object).
+        AppHarness h(VirtualTime::secondsOf(kDate, kTime));
+        h.aimAt(m_service->baseUrl());
+        TavreloAppDelegate *d = h.start();
         QVERIFY(d);
-        const auto end = qScopeGuard([&] { quit(d); });
         MainViewController *screen = d->mainVC();
         QVERIFY(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }));
 
-        auto *form
-            = openFromMoreTab<ContattaciViewController>(d.get(), AltroViewController::Contattaci);
+        auto *form = openFromMoreTab<ContattaciViewController>(d, AltroViewController::Contattaci);
         QVERIFY(form);
         QVERIFY(form->nome()->becomeFirstResponder());
         QTest::keyClicks(form->nome()->lineEdit(), QStringLiteral("Anna Verdi"));
