@@ -6,23 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-Qt::Alignment qtAlignment(UITextAlignment a)
-{
-    switch (a) {
-    case UITextAlignmentCenter:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case UITextAlignmentRight:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case UITextAlignmentLeft:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-} // namespace
-
 UITextField::UITextField(const QRectF &frame)
     : UIControl(frame)
     , UITextInput(this, new QLineEdit)
@@ -33,7 +16,7 @@ UITextField::UITextField(const QRectF &frame)
     m_edit->setFrame(false);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &t) { userEdited(t); });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { returnPressed(); });
-    m_edit->setAlignment(qtAlignment(m_alignment));
+    updateAlignment();
     updatePalette();
     updateHints();
     layoutEditor();
@@ -47,30 +30,15 @@ UITextField::~UITextField()
 
 // ---------------------------------------------------------------- text
 
-QString UITextField::text() const
-{
-    return m_asking ? m_accepted : m_edit->text();
-}
-
-void UITextField::setText(const QString &text)
-{
-    m_asking = false;
-    m_accepted = text;
-    m_reverting = true;
-    m_edit->setText(text);
-    m_reverting = false;
-}
-
 void UITextField::setPlaceholder(const QString &placeholder)
 {
     m_placeholder = placeholder;
     m_edit->setPlaceholderText(placeholder);
 }
 
-void UITextField::setTextAlignment(UITextAlignment alignment)
+void UITextField::updateAlignment()
 {
-    m_alignment = alignment;
-    m_edit->setAlignment(qtAlignment(alignment));
+    m_edit->setAlignment(horizontalAlignment() | Qt::AlignVCenter);
 }
 
 void UITextField::setBorderStyle(UITextBorderStyle style)
@@ -191,6 +159,11 @@ bool UITextField::resignFirstResponder()
 QString UITextField::editorText() const
 {
     return m_edit->text();
+}
+
+void UITextField::setEditorText(const QString &text)
+{
+    m_edit->setText(text);
 }
 
 bool UITextField::shouldBeginEditing()

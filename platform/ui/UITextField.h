@@ -41,14 +41,8 @@ public:
     UITextFieldDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(UITextFieldDelegate *delegate) { m_delegate.set(delegate); }
 
-    // While the delegate is asked about an edit, the text of before it.
-    QString text() const;
-    // Not an edit: the delegate is not asked and no event is sent.
-    void setText(const QString &text);
     QString placeholder() const { return m_placeholder; }
     void setPlaceholder(const QString &placeholder);
-    UITextAlignment textAlignment() const { return m_alignment; }
-    void setTextAlignment(UITextAlignment alignment);
     UITextBorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(UITextBorderStyle style);
     // When the button that empties the field shows (while it has text).
@@ -83,6 +77,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString editorText() const override;
+    void setEditorText(const QString &text) override;
+    void updateAlignment() override;
     bool shouldBeginEditing() override;
     void didBeginEditing() override;
     bool shouldEndEditing() override;
@@ -99,7 +95,6 @@ private:
     UIWeakDelegate<UITextFieldDelegate> m_delegate;
     QLineEdit *m_edit = nullptr;
     QString m_placeholder;
-    UITextAlignment m_alignment = UITextAlignmentLeft;
     UITextBorderStyle m_borderStyle = UITextBorderStyleNone;
     UITextFieldViewMode m_clearButtonMode = UITextFieldViewModeNever;
     bool m_secure = false;

@@ -37,6 +37,34 @@ void UITextInput::releaseEditor()
         UIKeyboard::setFirstResponder(nullptr);
 }
 
+void UITextInput::setText(const QString &text)
+{
+    m_asking = false;
+    m_accepted = text;
+    m_reverting = true;
+    setEditorText(text);
+    m_reverting = false;
+}
+
+void UITextInput::setTextAlignment(UITextAlignment alignment)
+{
+    m_alignment = alignment;
+    updateAlignment();
+}
+
+Qt::Alignment UITextInput::horizontalAlignment() const
+{
+    switch (m_alignment) {
+    case UITextAlignmentCenter:
+        return Qt::AlignHCenter;
+    case UITextAlignmentRight:
+        return Qt::AlignRight;
+    case UITextAlignmentLeft:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
 void UITextInput::setFont(const UIFont &font)
 {
     m_font = font;
@@ -133,6 +161,6 @@ bool UITextInput::filterEditorFocus(QObject *watched, QEvent *event, bool editab
 
 void UITextInput::placeEditor(const QRectF &rect)
 {
-    m_proxy->setGeometry(
-        QRectF(rect.topLeft(), QSizeF(qMax<qreal>(0, rect.width()), qMax<qreal>(0, rect.height()))));
+    m_proxy->setGeometry(QRectF(
+        rect.topLeft(), QSizeF(qMax<qreal>(0, rect.width()), qMax<qreal>(0, rect.height()))));
 }

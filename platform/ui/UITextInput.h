@@ -2,6 +2,7 @@
 
 #include "UIColor.h"
 #include "UIFont.h"
+#include "UIStringDrawing.h"
 #include "UITextInputTraits.h"
 
 #include <QPalette>
@@ -17,11 +18,20 @@ class UIView;
 // What the one-line and the many-line text inputs (UITextField, UITextView)
 // share: an editor widget in a graphics proxy that is a child item of the
 // view, so it moves, hides and clips with the view; its font, colour and the
-// keyboard's traits; and the steps of becoming and resigning the first
-// responder, around which each input asks and tells its own delegate.
+// keyboard's traits; its text and alignment; and the steps of becoming and
+// resigning the first responder, around which each input asks and tells its
+// own delegate.
 class UITextInput
 {
 public:
+    // While the delegate is asked about an edit, the text of before it.
+    QString text() const { return m_asking ? m_accepted : editorText(); }
+    // Not an edit: the delegate is neither asked nor told, and no control
+    // event is sent.
+    void setText(const QString &text);
+    UITextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(UITextAlignment alignment);
+
     UIFont font() const { return m_font; }
     void setFont(const UIFont &font);
     UIColor textColor() const { return m_textColor; }
@@ -62,8 +72,13 @@ protected:
     void placeEditor(const QRectF &rect);
     // The editor's palette: transparent background, the text colour.
     QPalette editorPalette() const;
+    // The text alignment as Qt's horizontal alignment.
+    Qt::Alignment horizontalAlignment() const;
 
     virtual QString editorText() const = 0;
+    // Puts the text into the editor (m_reverting holds meanwhile).
+    virtual void setEditorText(const QString &text) = 0;
+    virtual void updateAlignment() = 0;
     virtual bool shouldBeginEditing() = 0;
     virtual void didBeginEditing() = 0;
     virtual bool shouldEndEditing() = 0;
@@ -77,10 +92,11 @@ protected:
     QString m_accepted; // the text as of the last accepted change
     UIFont m_font = UIFont::systemFontOfSize(12);
     UIColor m_textColor = UIColor::blackColor();
+    UITextAlignment m_alignment = UITextAlignmentLeft;
     UIKeyboardType m_keyboardType = UIKeyboardTypeDefault;
     UIReturnKeyType m_returnKeyType = UIReturnKeyDefault;
     UITextAutocorrectionType m_autocorrection = UITextAutocorrectionTypeDefault;
     UITextAutocapitalizationType m_autocapitalization = UITextAutocapitalizationTypeSentences;
     bool m_reverting = false; // the text is being put back, not edited
-    bool m_asking = false;    // the delegate is being asked about an edit
+    bool m_asking = false; // the delegate is being asked about an edit
 };

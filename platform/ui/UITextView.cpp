@@ -7,23 +7,6 @@
 #include <QTextCursor>
 #include <QTextOption>
 
-namespace {
-
-Qt::Alignment qtAlignment(UITextAlignment a)
-{
-    switch (a) {
-    case UITextAlignmentCenter:
-        return Qt::AlignHCenter;
-    case UITextAlignmentRight:
-        return Qt::AlignRight;
-    case UITextAlignmentLeft:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
-} // namespace
-
 UITextView::UITextView(const QRectF &frame)
     : UIView(frame)
     , UITextInput(this, new QPlainTextEdit)
@@ -47,29 +30,10 @@ UITextView::~UITextView()
     m_edit = nullptr;
 }
 
-QString UITextView::text() const
+void UITextView::updateAlignment()
 {
-    return m_asking ? m_accepted : m_edit->toPlainText();
-}
-
-void UITextView::setText(const QString &text)
-{
-    m_asking = false;
-    m_accepted = text;
-    m_reverting = true;
-    m_edit->setPlainText(text);
-    // setPlainText drops the document's alignment with its blocks.
     QTextOption option = m_edit->document()->defaultTextOption();
-    option.setAlignment(qtAlignment(m_alignment));
-    m_edit->document()->setDefaultTextOption(option);
-    m_reverting = false;
-}
-
-void UITextView::setTextAlignment(UITextAlignment alignment)
-{
-    m_alignment = alignment;
-    QTextOption option = m_edit->document()->defaultTextOption();
-    option.setAlignment(qtAlignment(alignment));
+    option.setAlignment(horizontalAlignment());
     m_edit->document()->setDefaultTextOption(option);
 }
 
@@ -147,6 +111,13 @@ bool UITextView::resignFirstResponder()
 QString UITextView::editorText() const
 {
     return m_edit->toPlainText();
+}
+
+void UITextView::setEditorText(const QString &text)
+{
+    m_edit->setPlainText(text);
+    // setPlainText drops the document's alignment with its blocks.
+    updateAlignment();
 }
 
 bool UITextView::shouldBeginEditing()

@@ -24,12 +24,6 @@ public:
     UITextViewDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(UITextViewDelegate *delegate) { m_delegate.set(delegate); }
 
-    // While the delegate is asked about an edit, the text of before it.
-    QString text() const;
-    // Not an edit: the delegate is neither asked nor told.
-    void setText(const QString &text);
-    UITextAlignment textAlignment() const { return m_alignment; }
-    void setTextAlignment(UITextAlignment alignment);
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
 
@@ -55,6 +49,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString editorText() const override;
+    void setEditorText(const QString &text) override;
+    void updateAlignment() override;
     bool shouldBeginEditing() override;
     void didBeginEditing() override;
     bool shouldEndEditing() override;
@@ -68,7 +64,6 @@ private:
 
     UIWeakDelegate<UITextViewDelegate> m_delegate;
     QPlainTextEdit *m_edit = nullptr;
-    UITextAlignment m_alignment = UITextAlignmentLeft;
     bool m_editable = true;
     bool m_touchStarted = false;
 };
