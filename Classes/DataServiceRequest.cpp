@@ -23,6 +23,19 @@ QString getStart(const DataServiceRequest::Settings &s, const QString &method)
     return s.baseAddress + kEndpoint + QLatin1String("?method=") + method;
 }
 
+// A GET address of the methods that take no protocol version: the method's
+// own parameters ("&name=value..."), the key, the application identifier
+// and, on an English device, the language.
+QString keyedAddress(const DataServiceRequest::Settings &s, const QString &method,
+    const QString &parameters, const QString &key)
+{
+    QString address = getStart(s, method) + parameters + QLatin1String("&x=") + key
+        + QLatin1String("&app=") + s.bundleIdentifier;
+    if (s.inEnglish())
+        address += kEnglish;
+    return address;
+}
+
 // Coordinates as "%f" writes them: six decimals and a dot in every locale.
 QString coordinate(double degrees)
 {
@@ -134,32 +147,22 @@ QString DataServiceRequest::defaultLocationAddress(const Settings &s, int lid, c
 QString DataServiceRequest::nearbyLocationsForCoordsAddress(
     const Settings &s, double latitude, double longitude, const QString &key)
 {
-    QString address = getStart(s, nearbyLocationsForCoordsMethod()) + QLatin1String("&lat=")
-        + coordinate(latitude) + QLatin1String("&lon=") + coordinate(longitude)
-        + QLatin1String("&x=") + key + QLatin1String("&app=") + s.bundleIdentifier;
-    if (s.inEnglish())
-        address += kEnglish;
-    return address;
+    return keyedAddress(s, nearbyLocationsForCoordsMethod(),
+        QLatin1String("&lat=") + coordinate(latitude) + QLatin1String("&lon=")
+            + coordinate(longitude),
+        key);
 }
 
 QString DataServiceRequest::loadImageAddress(
     const Settings &s, const QString &imageType, const QString &key)
 {
-    QString address = getStart(s, loadImageMethod()) + QLatin1String("&type=") + imageType
-        + QLatin1String("&x=") + key + QLatin1String("&app=") + s.bundleIdentifier;
-    if (s.inEnglish())
-        address += kEnglish;
-    return address;
+    return keyedAddress(s, loadImageMethod(), QLatin1String("&type=") + imageType, key);
 }
 
 QString DataServiceRequest::trafficoPerStradaAddress(
     const Settings &s, const QString &sigla, const QString &key)
 {
-    QString address = getStart(s, trafficoPerStradaMethod()) + QLatin1String("&sigla=") + sigla
-        + QLatin1String("&x=") + key + QLatin1String("&app=") + s.bundleIdentifier;
-    if (s.inEnglish())
-        address += kEnglish;
-    return address;
+    return keyedAddress(s, trafficoPerStradaMethod(), QLatin1String("&sigla=") + sigla, key);
 }
 
 QString DataServiceRequest::postAddress(const Settings &s)
