@@ -96,7 +96,8 @@ HTTPContentDecoder::Result HTTPContentDecoder::inflateSome(
     z_stream &z = m_stream->z;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
     z.avail_in = uInt(in.size());
-    char buffer[16384];
+    qsizetype produced = 0;
+    bool starved = false;
     while (z.avail_in > 0) {
         if (m_ended) {
             // Another gzip member may follow (concatenated streams are valid
@@ -107,46 +108,43 @@ HTTPContentDecoder::Result HTTPContentDecoder::inflateSome(
             }
             m_ended = false;
         }
-        z.next_out = reinterpret_cast<Bytef *>(buffer);
-        z.avail_out = sizeof buffer;
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            m_failed = true;
-            return Result::Corrupt;
-        }
-        const qsizetype produced = qsizetype(sizeof buffer - z.avail_out);
-        if (limit >= 0 && m_totalOut + produced > limit) {
-            m_failed = true;
-            return Result::OverLimit;
-        }
-        out.append(buffer, produced);
-        m_totalOut += produced;
-        if (rc == Z_STREAM_END)
-            m_ended = true;
-        else if (rc == Z_BUF_ERROR && produced == 0)
+        if (const Result r = inflateStep(out, limit, produced, starved); r != Result::Ok)
+            return r;
+        if (starved && produced == 0)
             break; // needs more input than this piece holds
     }
     // Output still held inside zlib after the input ran out.
     while (!m_ended) {
-        z.next_out = reinterpret_cast<Bytef *>(buffer);
-        z.avail_out = sizeof buffer;
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        const qsizetype produced = qsizetype(sizeof buffer - z.avail_out);
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            m_failed = true;
-            return Result::Corrupt;
-        }
-        if (limit >= 0 && m_totalOut + produced > limit) {
-            m_failed = true;
-            return Result::OverLimit;
-        }
-        out.append(buffer, produced);
-        m_totalOut += produced;
-        if (rc == Z_STREAM_END)
-            m_ended = true;
+        if (const Result r = inflateStep(out, limit, produced, starved); r != Result::Ok)
+            return r;
         if (produced == 0)
             break;
     }
+    return Result::Ok;
+}
+
+HTTPContentDecoder::Result HTTPContentDecoder::inflateStep(
+    QByteArray &out, qint64 limit, qsizetype &produced, bool &starved)
+{
+    z_stream &z = m_stream->z;
+    char buffer[16384];
+    z.next_out = reinterpret_cast<Bytef *>(buffer);
+    z.avail_out = sizeof buffer;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+        m_failed = true;
+        return Result::Corrupt;
+    }
+    produced = qsizetype(sizeof buffer - z.avail_out);
+    starved = rc == Z_BUF_ERROR;
+    if (limit >= 0 && m_totalOut + produced > limit) {
+        m_failed = true;
+        return Result::OverLimit;
+    }
+    out.append(buffer, produced);
+    m_totalOut += produced;
+    if (rc == Z_STREAM_END)
+        m_ended = true;
     return Result::Ok;
 }
 

@@ -39,6 +39,9 @@ private:
     struct Stream;
 
     Result inflateSome(QByteArrayView in, QByteArray &out, qint64 limit);
+    // One call of inflate into a buffer of its own, appended to `out`:
+    // `produced` bytes came, and `starved` tells that zlib wanted more input.
+    Result inflateStep(QByteArray &out, qint64 limit, qsizetype &produced, bool &starved);
 
     Mode m_mode = Mode::Identity;
     std::unique_ptr<Stream> m_stream;
