@@ -138,12 +138,7 @@ class TestBanner : public QObject
 
     void screenshot(const QString &name)
     {
-        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-        if (out.isEmpty())
-            return;
-        const QString dir = QDir(out).filePath(QStringLiteral("banner"));
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(m_app->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_app->writePicture(QStringLiteral("banner"), name));
     }
 
 private slots:

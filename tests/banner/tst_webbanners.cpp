@@ -43,15 +43,10 @@ class TestWebBanners : public QObject
 
     void screenshot(const QString &name)
     {
-        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-        if (out.isEmpty())
-            return;
-        const QString dir = QDir(out).filePath(QStringLiteral("banner"));
-        QVERIFY(QDir().mkpath(dir));
         // The page reaches the scene through the engine's own painting, a
         // few frames after the load: give it those frames.
         QTest::qWait(300);
-        QVERIFY(m_app->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_app->writePicture(QStringLiteral("banner"), name));
     }
 
     // The links of the page in `web`, as absolute addresses.

@@ -41,7 +41,6 @@
 #include "VirtualTime.h"
 #include "XMLDocument.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -117,21 +116,6 @@ class TestAppService : public QObject
     std::unique_ptr<SampleServiceProcess> m_service;
     QTemporaryDir m_infoDir;
 
-    // Runs the main loop, with the virtual clock's due tasks, until `done`
-    // holds or 30 s of real time have passed.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            VirtualTime::runDue();
-            QTest::qWait(5);
-        }
-        VirtualTime::runDue();
-        return true;
-    }
-
     // The service's answer to the Home report request the application
     // makes, as it comes without compression.
     QByteArray serviceReport(int lid, bool byDefault) const
@@ -183,6 +167,17 @@ class TestAppService : public QObject
         const QString path = dir.filePath(name + QStringLiteral(".png"));
         QVERIFY(window->grabPng(path, 2));
         QCOMPARE(QImage(path).size(), QSize(640, 960));
+    }
+
+    // The application launched again in this process (the first test has
+    // launched the shared application object), after its first display.
+    std::unique_ptr<AppHarness> relaunch() const
+    {
+        auto h = std::make_unique<AppHarness>(VirtualTime::secondsOf(kDate, kTime));
+        h->aimAt(m_service->baseUrl());
+        if (!h->launch() || h->home()->localita().isEmpty())
+            return nullptr;
+        return h;
     }
 
     // The screen the more tab's button of `service` opens.
@@ -281,7 +276,8 @@ private slots:
         QVERIFY(screen);
 
         // No favourite, no position: the built-in default location.
-        QVERIFY2(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }),
+        QVERIFY2(VirtualTime::waitFor(
+                     [&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }),
             qPrintable(QStringLiteral("no display; alerts: %1").arg(alerts())));
         QVERIFY2(UIAlertView::visibleAlerts().isEmpty(), qPrintable(alerts()));
         QVERIFY(screen->usingDefaultLocation());
@@ -299,7 +295,7 @@ private slots:
 
         // A city opened by id, as the other screens open one.
         delegate->loadLocationWithLidAndType(kCity, 0);
-        QVERIFY2(waitFor([&] {
+        QVERIFY2(VirtualTime::waitFor([&] {
             return screen->localita().value("lid").toInt() == kCity && !screen->updateInCorso();
         }),
             qPrintable(QStringLiteral("no display; alerts: %1").arg(alerts())));
@@ -326,14 +322,10 @@ private slots:
 
     void reportThroughTheForm()
     {
-        // The application launched again in this process (the first test
-        // has launched the shared application object).
-        AppHarness h(VirtualTime::secondsOf(kDate, kTime));
-        h.aimAt(m_service->baseUrl());
-        TavreloAppDelegate *d = h.start();
-        QVERIFY(d);
-        MainViewController *screen = d->mainVC();
-        QVERIFY(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }));
+        const std::unique_ptr<AppHarness> h = relaunch();
+        QVERIFY(h);
+        TavreloAppDelegate *d = h->app();
+        MainViewController *screen = h->home();
 
         auto *form = openFromMoreTab<NuovaSegnalazioneTableViewController>(
             d, AltroViewController::Segnala);
@@ -378,11 +370,12 @@ private slots:
             QStringLiteral("anna@example.it"));
         QVERIFY(form->sendButton()->trigger());
 
-        QVERIFY2(waitFor([&] { return !UIAlertView::visibleAlerts().isEmpty(); }), "no answer");
+        QVERIFY2(VirtualTime::waitFor([&] { return !UIAlertView::visibleAlerts().isEmpty(); }),
+            "no answer");
         QVERIFY2(alerts().contains(QStringLiteral("successo")), qPrintable(alerts()));
         UIAlertView::visibleAlerts().first()->tapButtonAtIndex(0);
         // The municipality's user reports on the Home screen, with this one.
-        QVERIFY2(waitFor([&] {
+        QVERIFY2(VirtualTime::waitFor([&] {
             return screen->currentType() == 9 && screen->currentLid() == kCity
                 && !screen->updateInCorso();
         }),
@@ -399,14 +392,10 @@ private slots:
 
     void messageThroughTheContactForm()
     {
-        // The application launched again in this process (the first test
-        // has launched the shared application object).
-        AppHarness h(VirtualTime::secondsOf(kDate, kTime));
-        h.aimAt(m_service->baseUrl());
-        TavreloAppDelegate *d = h.start();
-        QVERIFY(d);
-        MainViewController *screen = d->mainVC();
-        QVERIFY(waitFor([&] { return !screen->localita().isEmpty() && !screen->updateInCorso(); }));
+        const std::unique_ptr<AppHarness> h = relaunch();
+        QVERIFY(h);
+        TavreloAppDelegate *d = h->app();
+        MainViewController *screen = h->home();
 
         auto *form = openFromMoreTab<ContattaciViewController>(d, AltroViewController::Contattaci);
         QVERIFY(form);
@@ -417,7 +406,8 @@ private slots:
         QVERIFY(form->testo()->becomeFirstResponder());
         QTest::keyClicks(form->testo()->textEdit(), QStringLiteral("Ottima app & grazie = 100%"));
         QVERIFY(form->sendButton()->trigger());
-        QVERIFY2(waitFor([&] { return !UIAlertView::visibleAlerts().isEmpty(); }), "no answer");
+        QVERIFY2(VirtualTime::waitFor([&] { return !UIAlertView::visibleAlerts().isEmpty(); }),
+            "no answer");
         QVERIFY2(alerts().contains(QStringLiteral("successo")), qPrintable(alerts()));
         QVERIFY(form->nome()->text().isEmpty());
         QVERIFY(form->testo()->text().isEmpty());

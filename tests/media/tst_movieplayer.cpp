@@ -5,7 +5,6 @@
 #include "UIWindow.h"
 #include "VirtualTime.h"
 
-#include <QDeadlineTimer>
 #include <QGraphicsVideoItem>
 #include <QMediaPlayer>
 #include <QtTest>
@@ -14,20 +13,6 @@
 #include <memory>
 
 namespace {
-
-// Runs the main loop with the virtual clock's due tasks until `done` holds
-// or 30 s of real time have passed (the backend plays in real time).
-bool waitFor(const std::function<bool()> &done)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        VirtualTime::runDue();
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 QString shortName(const QString &name)
 {
@@ -105,7 +90,7 @@ private slots:
         player.play();
         QVERIFY(player.isPlaying());
         QVERIFY(!player.isFullscreen()); // laid out by the application
-        QVERIFY(waitFor([&] { return recorder.finished(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return recorder.finished(); }));
         VirtualTime::runDue();
 
         QCOMPARE(recorder.seen.last(), QStringLiteral("finish"));
@@ -149,7 +134,7 @@ private slots:
         Recorder recorder(&player);
         player.play();
         QVERIFY(recorder.seen.isEmpty()); // never inside the call
-        QVERIFY(waitFor([&] { return recorder.finished(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return recorder.finished(); }));
         // What the backend reports after its error counts for nothing.
         for (int i = 0; i < 20; ++i) {
             QTest::qWait(10);
@@ -171,8 +156,8 @@ private slots:
         window.addSubview(player.view());
         Recorder recorder(&player);
         player.play();
-        QVERIFY(waitFor([&] { return !recorder.loadStates.isEmpty(); }));
-        QVERIFY(waitFor(
+        QVERIFY(VirtualTime::waitFor([&] { return !recorder.loadStates.isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor(
             [&] { return player.mediaPlayer()->playbackState() == QMediaPlayer::PlayingState; }));
         const qsizetype before = recorder.seen.size();
         player.stop();
@@ -190,7 +175,7 @@ private slots:
 
         // Played again: a new round of notices.
         player.play();
-        QVERIFY(waitFor([&] { return recorder.seen.size() > stopped; }));
+        QVERIFY(VirtualTime::waitFor([&] { return recorder.seen.size() > stopped; }));
         player.stop();
         VirtualTime::runDue();
         QCOMPARE(recorder.seen.count(QStringLiteral("finish")), 2);
@@ -208,7 +193,7 @@ private slots:
         QCOMPARE(view->superview(), &window);
         QCOMPARE(view->frame(), window.bounds());
         player->stop();
-        QVERIFY(waitFor([&] { return recorder.finished(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return recorder.finished(); }));
         QCOMPARE(recorder.seen.first(), QStringLiteral("fullscreen"));
         QVERIFY(!view->superview()); // taken away at the end
         player.reset();

@@ -37,7 +37,6 @@
 #include "VirtualTime.h"
 #include "WebImageViewController.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -106,21 +105,6 @@ class TestMore : public QObject
         return home && !home->updateInCorso() ? home : nullptr;
     }
 
-    // Runs the main loop with the virtual clock's due tasks until `done`
-    // holds or 30 s of real time have passed (the web engine works in real
-    // time).
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        QDeadlineTimer deadline(30000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            VirtualTime::runDue();
-            QTest::qWait(5);
-        }
-        return true;
-    }
-
     void useInfo(const QHash<QString, QString> &values)
     {
         for (auto it = values.begin(); it != values.end(); ++it)
@@ -129,12 +113,7 @@ class TestMore : public QObject
 
     void screenshot(const QString &name)
     {
-        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-        if (out.isEmpty())
-            return;
-        const QString dir = QDir(out).filePath(QStringLiteral("more"));
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(m_h->app()->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_h->writePicture(QStringLiteral("more"), name));
     }
 
 private slots:
@@ -468,7 +447,7 @@ private slots:
         QVERIFY(!videos->navigationController()->view()->isHidden());
         QCOMPARE(NSNotificationCenter::defaultCenter()->observationCount(videos), 1);
         // No server there: the end of playback gives the list back.
-        QVERIFY(waitFor([&] { return !videos->moviePlayer(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !videos->moviePlayer(); }));
         QVERIFY(!UIApplication::sharedApplication()->isStatusBarHidden());
     }
 

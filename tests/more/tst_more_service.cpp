@@ -72,13 +72,8 @@ class TestMoreService : public QObject
 
     void screenshot(const QString &name)
     {
-        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-        if (out.isEmpty())
-            return;
-        const QString dir = QDir(out).filePath(QStringLiteral("more"));
-        QVERIFY(QDir().mkpath(dir));
         QTest::qWait(300); // the engine's and the player's own painting
-        QVERIFY(m_app->app()->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_app->writePicture(QStringLiteral("more"), name));
     }
 
     // The list as it was before the player covered it.

@@ -26,7 +26,6 @@
 #include "UIWindow.h"
 #include "VirtualTime.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -169,15 +168,7 @@ public:
     // `done` holds; `ms` of real time only bound a wait that would hang.
     bool waitFor(const std::function<bool()> &done, int ms = 30000)
     {
-        const QDeadlineTimer deadline(ms);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            runDue();
-            QTest::qWait(5);
-        }
-        runDue();
-        return true;
+        return m_time ? VirtualTime::waitFor(done, ms) : QTest::qWaitFor(done, ms);
     }
 
     // Waits until the running load has ended (shown, not found or failed).
@@ -192,6 +183,18 @@ public:
     {
         m_delegate->loadLocationWithLidAndType(lid, type);
         return waitForLoad();
+    }
+
+    // Writes the window at twice its size as $TAVRELO_TEST_OUTPUT/<folder>/<file>
+    // (nothing without that variable); answers whether that went well.
+    bool writePicture(const QString &folder, const QString &file) const
+    {
+        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
+        if (out.isEmpty())
+            return true;
+        const QDir dir(QDir(out).filePath(folder));
+        return window() && dir.mkpath(QStringLiteral("."))
+            && window()->grabPng(dir.filePath(file), 2);
     }
 
     // The cache file of a location reference, in the documents folder.

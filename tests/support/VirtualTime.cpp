@@ -4,6 +4,9 @@
 #include "PlatformLocale.h"
 #include "PlatformScheduler.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
+
 VirtualTime::VirtualTime(QDate date, QTime time)
     : VirtualTime(secondsOf(date, time))
 { }
@@ -23,6 +26,19 @@ VirtualTime::~VirtualTime()
 void VirtualTime::advance(double seconds)
 {
     PlatformClock::advance(seconds);
+}
+
+bool VirtualTime::waitFor(const std::function<bool()> &done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        runDue();
+        QTest::qWait(5);
+    }
+    runDue();
+    return true;
 }
 
 void VirtualTime::setLocal(QDate date, QTime time)

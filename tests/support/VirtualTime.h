@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <functional>
+
 // Virtual time for the lifetime of the object: the platform clock stands at
 // the given moment and moves only when the test moves it; pending scheduler
 // tasks are dropped at the start and at the end, and real time comes back at
@@ -24,6 +26,10 @@ public:
     static void advance(double seconds);
     // Runs the tasks already due (zero-second timers, "the next turn").
     static void runDue() { advance(0); }
+    // Runs the run loop and the tasks already due until `done` holds, and
+    // once more after; `ms` of real time only bound a wait on real events
+    // (servers, media backends) that would otherwise hang.
+    static bool waitFor(const std::function<bool()> &done, int ms = 30000);
     // Moves the clock to a later local date and time (an earlier one only sets it).
     static void setLocal(QDate date, QTime time);
     static double now();

@@ -56,12 +56,7 @@ class TestTrafficScreens : public QObject
 
     void screenshot(const QString &name)
     {
-        const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-        if (out.isEmpty())
-            return;
-        const QString dir = QDir(out).filePath(QStringLiteral("traffic"));
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(m_h->window()->grabPng(QDir(dir).filePath(name), 2));
+        QVERIFY(m_h->writePicture(QStringLiteral("traffic"), name));
     }
 
     UINavigationController *moreTab() const
