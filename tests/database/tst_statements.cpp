@@ -69,6 +69,8 @@ void TestStatements::statement_data()
                    const Rows &present, const Rows &absent = {}) {
         QTest::newRow(name) << sql << code << args << keys << least << most << present << absent;
     };
+    // An English statement that differs from its Italian one only in the
+    // name columns it reads is written as that replacement.
 
     // --- search tab, category browser ------------------------------------
     const QString regions = "SELECT * FROM regioni ORDER BY nome ASC;";
@@ -151,14 +153,8 @@ void TestStatements::statement_data()
     add("cat3 nation it", seaNationIt, "FR", {}, location, 3, 20,
         { r({ { "nome", "Nizza" }, { "type", 1 } }) });
     add("cat3 nation en",
-        "SELECT l.lid as lid, l.nome_eng as nome, 1 as type FROM localita as l WHERE l.mare = 1 "
-        "AND l.nid = '%@' UNION SELECT "
-        "m.mid as lid, m.nome as nome, 2 as type FROM localita as l, mari as m WHERE m.lid = l.lid "
-        "AND l.nid = '%@' UNION "
-        "SELECT s.sid as lid, s.nome as nome, 3 as type FROM localita as l, surf_spot as s WHERE "
-        "l.lid = s.lid AND l.nid = "
-        "'%@' ORDER BY nome ASC",
-        "HR", {}, location, 3, 20, { r({ { "nome", "Split" }, { "type", 1 } }) });
+        QString(seaNationIt).replace("l.nome as nome, 1", "l.nome_eng as nome, 1"), "HR", {},
+        location, 3, 20, { r({ { "nome", "Split" }, { "type", 1 } }) });
     add("cat3 region",
         "SELECT l.pid as pid, p.nome as nome FROM localita as l, province as p WHERE mare = 1 AND "
         "l.rid = '%@' AND l.pid = "
@@ -172,46 +168,31 @@ void TestStatements::statement_data()
         "12", {}, { "pid", "nome" }, 2, 5,
         { r({ { "pid", "RM" }, { "nome", "Roma" } }),
             r({ { "pid", "LT" }, { "nome", "Latina" } }) });
-    add("cat3 province it",
-        "SELECT l.lid as lid, l.nome as nome, 1 as type FROM localita as l WHERE mare = 1 AND "
-        "l.pid = '%@' UNION SELECT "
-        "m.mid as lid, m.nome as nome, 2 as type FROM localita as l, mari as m WHERE m.lid = l.lid "
-        "AND l.pid = '%@' UNION "
-        "SELECT s.sid as lid, s.nome as nome, 3 as type FROM localita as l, surf_spot as s WHERE "
-        "l.lid = s.lid AND l.pid = "
-        "'%@' ORDER BY nome ASC",
-        "RM", {}, location, 4, 10,
+    const QString seaProvinceIt
+        = "SELECT l.lid as lid, l.nome as nome, 1 as type FROM localita as l "
+          "WHERE mare = 1 AND l.pid = '%@' UNION SELECT m.mid as lid, m.nome as "
+          "nome, 2 as type FROM localita as l, mari as m WHERE m.lid = l.lid AND "
+          "l.pid = '%@' UNION SELECT s.sid as lid, s.nome as nome, 3 as type FROM "
+          "localita as l, surf_spot as s WHERE l.lid = s.lid AND l.pid = '%@' "
+          "ORDER BY nome ASC";
+    add("cat3 province it", seaProvinceIt, "RM", {}, location, 4, 10,
         { r({ { "nome", "Santa Marinella" }, { "type", 1 } }),
             r({ { "nome", "Fregene" }, { "type", 3 } }),
             r({ { "nome", "Ostia" }, { "type", 3 } }) });
     add("cat3 province en",
-        "SELECT l.lid as lid, l.nome_eng as nome, 1 as type FROM localita as l WHERE mare = 1 AND "
-        "l.pid = '%@' UNION SELECT "
-        "m.mid as lid, m.nome as nome, 2 as type FROM localita as l, mari as m WHERE m.lid = l.lid "
-        "AND l.pid = '%@' UNION "
-        "SELECT s.sid as lid, s.nome as nome, 3 as type FROM localita as l, surf_spot as s WHERE "
-        "l.lid = s.lid AND l.pid = "
-        "'%@' ORDER BY nome ASC",
-        "VE", {}, location, 4, 10, { r({ { "nome", "Jesolo" }, { "type", 1 } }) });
-    add("cat3 nations it",
-        "SELECT l.nid as nid, n.nome as nome FROM localita as l, nazioni as n WHERE mare = 1 AND "
-        "n.nid = l.nid GROUP BY "
-        "l.nid UNION SELECT l.nid as nid, n.nome as nome FROM localita as l, mari as m, nazioni as "
-        "n WHERE m.lid = l.lid AND "
-        "n.nid = l.nid GROUP BY l.nid UNION SELECT l.nid as nid, n.nome as nome FROM localita as "
-        "l, surf_spot as s, nazioni "
-        "as n WHERE l.lid = s.lid AND n.nid = l.nid GROUP BY l.nid ORDER BY nome ASC",
-        none, {}, { "nid", "nome" }, 2, 20,
+        QString(seaProvinceIt).replace("l.nome as nome, 1", "l.nome_eng as nome, 1"), "VE", {},
+        location, 4, 10, { r({ { "nome", "Jesolo" }, { "type", 1 } }) });
+    const QString seaNationsIt
+        = "SELECT l.nid as nid, n.nome as nome FROM localita as l, nazioni as n "
+          "WHERE mare = 1 AND n.nid = l.nid GROUP BY l.nid UNION SELECT l.nid as "
+          "nid, n.nome as nome FROM localita as l, mari as m, nazioni as n WHERE "
+          "m.lid = l.lid AND n.nid = l.nid GROUP BY l.nid UNION SELECT l.nid as "
+          "nid, n.nome as nome FROM localita as l, surf_spot as s, nazioni as n "
+          "WHERE l.lid = s.lid AND n.nid = l.nid GROUP BY l.nid ORDER BY nome ASC";
+    add("cat3 nations it", seaNationsIt, none, {}, { "nid", "nome" }, 2, 20,
         { r({ { "nid", "IT" }, { "nome", "Italia" } }),
             r({ { "nid", "HR" }, { "nome", "Croazia" } }) });
-    add("cat3 nations en",
-        "SELECT l.nid as nid, n.nome_eng as nome FROM localita as l, nazioni as n WHERE mare = 1 "
-        "AND n.nid = l.nid GROUP BY "
-        "l.nid UNION SELECT l.nid as nid, n.nome_eng as nome FROM localita as l, mari as m, "
-        "nazioni as n WHERE m.lid = l.lid "
-        "AND n.nid = l.nid GROUP BY l.nid UNION SELECT l.nid as nid, n.nome_eng as nome FROM "
-        "localita as l, surf_spot as s, "
-        "nazioni as n WHERE l.lid = s.lid AND n.nid = l.nid GROUP BY l.nid ORDER BY nome ASC",
+    add("cat3 nations en", QString(seaNationsIt).replace("n.nome as nome", "n.nome_eng as nome"),
         none, {}, { "nid", "nome" }, 2, 20, { r({ { "nid", "IT" }, { "nome", "Italy" } }) });
 
     // Category 4 (snow).
@@ -260,21 +241,18 @@ void TestStatements::statement_data()
             r({ { "nome", "SS1 Via Aurelia" } }) });
 
     // Category 6 (webcams and user reports).
-    add("cat6 province it",
-        "SELECT l.lid as lid, l.nome as nome, 8 as type FROM localita as l WHERE l.webcam = 1 AND "
-        "l.pid = '%@' UNION SELECT "
-        "l.lid as lid, l.nome as nome, 9 as type FROM localita as l WHERE l.pid = '%@' ORDER BY "
-        "nome ASC",
-        "RM", {}, location, 122, 122,
+    const QString webcamProvinceIt
+        = "SELECT l.lid as lid, l.nome as nome, 8 as type FROM localita as l "
+          "WHERE l.webcam = 1 AND l.pid = '%@' UNION SELECT l.lid as lid, l.nome "
+          "as nome, 9 as type FROM localita as l WHERE l.pid = '%@' ORDER BY nome "
+          "ASC";
+    add("cat6 province it", webcamProvinceIt, "RM", {}, location, 122, 122,
         { r({ { "lid", 58091 }, { "nome", "Roma" }, { "type", 8 } }),
             r({ { "lid", 58091 }, { "type", 9 } }), r({ { "nome", "Fiumicino" }, { "type", 9 } }) },
         { r({ { "nome", "Fiumicino" }, { "type", 8 } }) });
     add("cat6 province en",
-        "SELECT l.lid as lid, l.nome_eng as nome, 8 as type FROM localita as l WHERE l.webcam = 1 "
-        "AND l.pid = '%@' UNION "
-        "SELECT l.lid as lid, l.nome_eng as nome, 9 as type FROM localita as l WHERE l.pid = '%@' "
-        "ORDER BY nome ASC",
-        "VE", {}, location, 40, 100,
+        QString(webcamProvinceIt).replace("l.nome as nome", "l.nome_eng as nome"), "VE", {},
+        location, 40, 100,
         { r({ { "nome", "Venice" }, { "type", 8 } }), r({ { "nome", "Venice" }, { "type", 9 } }) });
     add("cat6 nation it",
         "SELECT l.lid as lid, l.nome as nome, 8 as type FROM localita as l WHERE l.nid = '%@' AND "
