@@ -2,13 +2,11 @@
 
 #include "CLLocationManager.h"
 #include "DataServiceRequest.h"
-#include "NSHTTPURLResponse.h"
 #include "NSIndexPath.h"
 #include "NSLocalizedString.h"
 #include "NSObject.h"
 #include "NSURLConnection.h"
 #include "NSXMLParser.h"
-#include "NetworkActivity.h"
 #include "SearchCell.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
@@ -38,6 +36,7 @@ int intValue(const QVariant &value)
 
 GeoLocTableViewController::GeoLocTableViewController(UITableViewStyle style, QObject *parent)
     : UITableViewController(style, parent)
+    , m_feed(this)
 {
     setTitle(NSLocalizedString(QStringLiteral("Posizione")));
     m_buttonItem = new UIBarButtonItem(UIBarButtonSystemItemRefresh, this, "update", this);
@@ -52,9 +51,6 @@ GeoLocTableViewController::~GeoLocTableViewController()
         m_locationManager->stopUpdatingLocation();
         m_locationManager->setDelegate(nullptr);
     }
-    if (m_feedConnection)
-        m_feedConnection->cancel();
-    NetworkActivity::end(this);
 }
 
 QString GeoLocTableViewController::subtitleForRow(const QVariantMap &row)
@@ -99,7 +95,7 @@ void GeoLocTableViewController::viewDidAppear(bool animated)
 
 void GeoLocTableViewController::update()
 {
-    if (m_waitingForFix || m_feedConnection)
+    if (m_waitingForFix || m_feed.connection())
         return;
     // The rows of the previous answer stay on screen until the next redraw.
     m_tableData.clear();
@@ -176,59 +172,40 @@ void GeoLocTableViewController::getCurrentLocationDataFromServer()
 
     const NSURLRequest request
         = DataServiceRequest::nearbyLocationsForCoords(where.latitude, where.longitude);
-    NSURLConnection *connection = NSURLConnection::connectionWithRequestDelegate(request, this);
-    if (!connection) {
+    if (!m_feed.start(request, this, DataServiceRequest::kMaximumAnswerSize))
         requestFailed();
-        return;
-    }
-    connection->setMaximumResponseSize(DataServiceRequest::kMaximumAnswerSize);
-    m_feedConnection = connection;
-    m_feedStatus = 0;
-    NetworkActivity::begin(this);
 }
 
 void GeoLocTableViewController::connectionDidReceiveResponse(
     NSURLConnection *connection, const NSURLResponse &response)
 {
-    if (connection != m_feedConnection)
-        return;
-    m_feedData = QByteArray();
-    const auto *http = dynamic_cast<const NSHTTPURLResponse *>(&response);
-    m_feedStatus = http ? http->statusCode() : 200;
+    m_feed.receiveResponse(connection, response);
 }
 
 void GeoLocTableViewController::connectionDidReceiveData(
     NSURLConnection *connection, const QByteArray &data)
 {
-    if (connection != m_feedConnection)
-        return;
-    m_feedData.append(data);
+    m_feed.receiveData(connection, data);
 }
 
 void GeoLocTableViewController::connectionDidFailWithError(
     NSURLConnection *connection, const NSError &error)
 {
     Q_UNUSED(error);
-    if (connection != m_feedConnection)
-        return;
-    connection->deleteLater();
-    requestFailed();
+    if (m_feed.end(connection))
+        requestFailed();
 }
 
 void GeoLocTableViewController::connectionDidFinishLoading(NSURLConnection *connection)
 {
-    if (connection != m_feedConnection)
+    if (!m_feed.end(connection))
         return;
-    connection->deleteLater();
     // An error page of the service is no list of places: it fails as a
     // connection does, instead of passing for an empty answer.
-    if (m_feedStatus < 200 || m_feedStatus > 299) {
+    if (m_feed.hasSuccessStatus())
+        parseAnswer(m_feed.data());
+    else
         requestFailed();
-        return;
-    }
-    m_feedConnection.clear();
-    NetworkActivity::end(this);
-    parseAnswer(m_feedData);
 }
 
 void GeoLocTableViewController::parseAnswer(const QByteArray &answer)
@@ -240,8 +217,6 @@ void GeoLocTableViewController::parseAnswer(const QByteArray &answer)
 
 void GeoLocTableViewController::requestFailed()
 {
-    NetworkActivity::end(this);
-    m_feedConnection.clear();
     showAlert(QStringLiteral("ConnessioneNonDisponibile"));
     if (m_spinner)
         m_spinner->stopAnimating();

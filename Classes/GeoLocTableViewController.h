@@ -2,6 +2,7 @@
 
 #include "CLLocation.h"
 #include "CLLocationManagerDelegate.h"
+#include "ConnectionAnswer.h"
 #include "NSURLConnectionDelegate.h"
 #include "NSXMLParserDelegate.h"
 #include "UITableViewController.h"
@@ -50,8 +51,8 @@ public:
     // The last fix this screen received; nil until the first.
     CLLocation currentLocation() const { return m_currentLocation; }
     // The running request; null when none runs.
-    NSURLConnection *feedConnection() const { return m_feedConnection.data(); }
-    QByteArray feedData() const { return m_feedData; }
+    NSURLConnection *feedConnection() const { return m_feed.connection(); }
+    QByteArray feedData() const { return m_feed.data(); }
     // The rows of the last answer (attribute dictionaries of its `riga`
     // elements, as QVariantMap), in document order; empty before the first
     // answer and while a refresh runs.
@@ -119,9 +120,8 @@ private:
 
     QPointer<CLLocationManager> m_locationManager;
     CLLocation m_currentLocation;
-    QPointer<NSURLConnection> m_feedConnection;
-    QByteArray m_feedData;
-    int m_feedStatus = 0;
+    // The running request and the bytes of its answer.
+    ConnectionAnswer m_feed;
     QVariantList m_tableData;
     QPointer<UIActivityIndicatorView> m_spinner;
     QPointer<UIBarButtonItem> m_buttonItem;

@@ -2,11 +2,9 @@
 
 #include "DataServiceRequest.h"
 #include "IconDownloader.h"
-#include "NSHTTPURLResponse.h"
 #include "NSLocalizedString.h"
 #include "NSURLConnection.h"
 #include "NSXMLParser.h"
-#include "NetworkActivity.h"
 #include "TavreloAppDelegate.h"
 #include "TrafficoCell.h"
 #include "UIAlertView.h"
@@ -29,6 +27,7 @@ bool isDoubleResolutionModel(const QString &model)
 StradaTrafficoTableViewController::StradaTrafficoTableViewController(
     UITableViewStyle style, QObject *parent)
     : UITableViewController(style, parent)
+    , m_feed(this)
 { }
 
 StradaTrafficoTableViewController::~StradaTrafficoTableViewController()
@@ -37,9 +36,6 @@ StradaTrafficoTableViewController::~StradaTrafficoTableViewController()
         if (downloader)
             downloader->cancelDownload();
     }
-    if (m_feedConnection)
-        m_feedConnection->cancel();
-    NetworkActivity::end(this);
 }
 
 QList<IconDownloader *> StradaTrafficoTableViewController::dataLoading() const
@@ -73,66 +69,43 @@ void StradaTrafficoTableViewController::viewDidLoad()
     m_images.clear();
     m_loadingImages.clear();
 
-    NetworkActivity::begin(this);
-    const NSURLRequest request = DataServiceRequest::trafficoPerStrada(m_sigla);
-    NSURLConnection *connection = NSURLConnection::connectionWithRequestDelegate(request, this);
-    if (!connection) {
+    if (!m_feed.start(DataServiceRequest::trafficoPerStrada(m_sigla), this, kMaximumAnswerSize))
         requestFailed();
-        return;
-    }
-    connection->setMaximumResponseSize(kMaximumAnswerSize);
-    m_feedConnection = connection;
-    m_feedStatus = 0;
 }
 
 void StradaTrafficoTableViewController::connectionDidReceiveResponse(
     NSURLConnection *connection, const NSURLResponse &response)
 {
-    if (connection != m_feedConnection)
-        return;
-    m_feedData = QByteArray();
-    const auto *http = dynamic_cast<const NSHTTPURLResponse *>(&response);
-    m_feedStatus = http ? http->statusCode() : 200;
+    m_feed.receiveResponse(connection, response);
 }
 
 void StradaTrafficoTableViewController::connectionDidReceiveData(
     NSURLConnection *connection, const QByteArray &data)
 {
-    if (connection == m_feedConnection)
-        m_feedData.append(data);
+    m_feed.receiveData(connection, data);
 }
 
 void StradaTrafficoTableViewController::connectionDidFailWithError(
     NSURLConnection *connection, const NSError &)
 {
-    if (connection != m_feedConnection)
-        return;
-    connection->deleteLater();
-    requestFailed();
+    if (m_feed.end(connection))
+        requestFailed();
 }
 
 void StradaTrafficoTableViewController::connectionDidFinishLoading(NSURLConnection *connection)
 {
-    if (connection != m_feedConnection)
+    if (!m_feed.end(connection))
         return;
-    connection->deleteLater();
     // An error page of the service is no news: it fails as a connection does.
-    if (m_feedStatus < 200 || m_feedStatus > 299) {
+    if (m_feed.hasSuccessStatus())
+        parseAnswer(m_feed.takeData());
+    else
         requestFailed();
-        return;
-    }
-    m_feedConnection.clear();
-    NetworkActivity::end(this);
-    const QByteArray data = m_feedData;
-    m_feedData = QByteArray();
-    parseAnswer(data);
 }
 
 void StradaTrafficoTableViewController::requestFailed()
 {
-    m_feedConnection.clear();
-    m_feedData = QByteArray();
-    NetworkActivity::end(this);
+    m_feed.takeData();
     showAlert(QStringLiteral("ConnessioneNonDisponibile"));
 }
 

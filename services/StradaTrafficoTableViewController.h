@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionAnswer.h"
 #include "IconDownloaderDelegate.h"
 #include "NSURLConnection.h"
 #include "NSURLConnectionDelegate.h"
@@ -59,8 +60,8 @@ public:
     QString sigla() const { return m_sigla; }
     void setSigla(const QString &sigla) { m_sigla = sigla; }
 
-    NSURLConnection *feedConnection() const { return m_feedConnection.data(); }
-    QByteArray feedData() const { return m_feedData; }
+    NSURLConnection *feedConnection() const { return m_feed.connection(); }
+    QByteArray feedData() const { return m_feed.data(); }
     QList<TrafficEvent> tableData() const { return m_tableData; }
     QHash<QString, UIImage> images() const { return m_images; }
     QHash<QString, QString> loadingImages() const { return m_loadingImages; }
@@ -116,9 +117,8 @@ private:
 
     int m_aid = 0;
     QString m_sigla;
-    QPointer<NSURLConnection> m_feedConnection;
-    int m_feedStatus = 0;
-    QByteArray m_feedData;
+    // The running request and the bytes of its answer.
+    ConnectionAnswer m_feed;
 
     // The parse under way: its rows go to tableData only when it succeeds.
     std::optional<QString> m_currentElementValue;
