@@ -5,8 +5,6 @@
 #include "MorePageView.h"
 #include "NSLocalizedString.h"
 #include "NSURLConnection.h"
-#include "NetworkActivity.h"
-#include "PlainTextAnswer.h"
 #include "UIAlertView.h"
 #include "UIBarButtonItem.h"
 #include "UIColor.h"
@@ -71,13 +69,9 @@ void ContattaciViewController::registerInterfaceFile()
 
 ContattaciViewController::ContattaciViewController(const QString &nibName, QObject *parent)
     : UIViewController(nibName, parent)
+    , m_post(this, QStringLiteral("errComunicazione"))
 {
     registerInterfaceFile();
-}
-
-ContattaciViewController::~ContattaciViewController()
-{
-    NetworkActivity::end(this);
 }
 
 UIView *ContattaciViewController::buildInterface(UIViewController *owner)
@@ -271,70 +265,36 @@ void ContattaciViewController::sendMail(QObject *)
     }
 
     cancel();
-    if (m_sendButton)
-        m_sendButton->setEnabled(false);
-    NetworkActivity::begin(this);
-    NSURLConnection *connection = NSURLConnection::connectionWithRequestDelegate(
-        DataServiceRequest::sendMail(name, from, text), this);
-    if (!connection) {
-        postFailed(nullptr);
-        return;
-    }
-    m_postConnection = connection;
+    m_post.start(DataServiceRequest::sendMail(name, from, text), this, m_sendButton);
 }
 
 void ContattaciViewController::connectionDidReceiveResponse(
-    NSURLConnection *connection, const NSURLResponse &)
+    NSURLConnection *connection, const NSURLResponse &response)
 {
-    if (connection == m_postConnection)
-        m_feedData.clear();
+    m_post.receiveResponse(connection, response);
 }
 
 void ContattaciViewController::connectionDidReceiveData(
     NSURLConnection *connection, const QByteArray &data)
 {
-    if (connection == m_postConnection)
-        m_feedData.append(data);
-}
-
-void ContattaciViewController::finishPost(NSURLConnection *connection)
-{
-    m_feedData.clear();
-    m_postConnection.clear();
-    if (connection)
-        connection->deleteLater();
-    NetworkActivity::end(this);
-    if (m_sendButton)
-        m_sendButton->setEnabled(true);
+    m_post.receiveData(connection, data);
 }
 
 void ContattaciViewController::connectionDidFinishLoading(NSURLConnection *connection)
 {
-    if (connection != m_postConnection)
+    if (!m_post.finish(connection))
         return;
-    const QString answer = PlainTextAnswer::decode(m_feedData);
-    PlainTextAnswer::showAlert(answer);
-    if (PlainTextAnswer::reportsSuccess(answer)) {
-        // Empty, not the captions: those come back as a field's editing ends.
-        if (m_nome)
-            m_nome->setText(QString());
-        if (m_email)
-            m_email->setText(QString());
-        if (m_testo)
-            m_testo->setText(QString());
-    }
-    finishPost(connection);
+    // Empty, not the captions: those come back as a field's editing ends.
+    if (m_nome)
+        m_nome->setText(QString());
+    if (m_email)
+        m_email->setText(QString());
+    if (m_testo)
+        m_testo->setText(QString());
 }
 
 void ContattaciViewController::connectionDidFailWithError(
     NSURLConnection *connection, const NSError &)
 {
-    if (connection == m_postConnection)
-        postFailed(connection);
-}
-
-void ContattaciViewController::postFailed(NSURLConnection *connection)
-{
-    finishPost(connection);
-    PlainTextAnswer::showAlert(caption("errComunicazione"));
+    m_post.fail(connection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormPost.h"
 #include "NSURLConnection.h"
 #include "NSURLConnectionDelegate.h"
 #include "UIBarButtonItem.h"
@@ -37,7 +38,6 @@ public:
     static void registerInterfaceFile();
 
     explicit ContattaciViewController(const QString &nibName, QObject *parent = nullptr);
-    ~ContattaciViewController() override;
 
     // Outlets (null until the view is loaded).
     UITextField *nome() const { return m_nome.data(); }
@@ -50,7 +50,7 @@ public:
 
     bool keyboardIsShowing() const { return m_keyboardIsShowing; }
     UIBarButtonItem *sendButton() const { return m_sendButton.data(); }
-    NSURLConnection *postConnection() const { return m_postConnection.data(); }
+    NSURLConnection *postConnection() const { return m_post.connection(); }
 
     void viewDidLoad() override;
 
@@ -83,8 +83,6 @@ private:
     void showAboveKeyboard(UIView *field);
     // The alert of a missing value, with its field ready for typing.
     void refuse(UIView *field, const char *messageKey);
-    void finishPost(NSURLConnection *connection);
-    void postFailed(NSURLConnection *connection);
 
     QPointer<UITextField> m_nome;
     QPointer<UITextField> m_email;
@@ -96,6 +94,6 @@ private:
     QPointer<UIBarButtonItem> m_sendButton;
     QPointer<UIBarButtonItem> m_doneButton;
     bool m_keyboardIsShowing = false;
-    QByteArray m_feedData;
-    QPointer<NSURLConnection> m_postConnection;
+    // The running post and the bytes of its answer.
+    FormPost m_post;
 };

@@ -6,9 +6,7 @@
 #include "NSLocalizedString.h"
 #include "NSURLConnection.h"
 #include "NSUserDefaults.h"
-#include "NetworkActivity.h"
 #include "NuovaSegnalazioneCell.h"
-#include "PlainTextAnswer.h"
 #include "PlatformHome.h"
 #include "PlatformLog.h"
 #include "SearchLocalitaTableViewController2.h"
@@ -74,16 +72,12 @@ QString remembered(const QString &key)
 NuovaSegnalazioneTableViewController::NuovaSegnalazioneTableViewController(
     UITableViewStyle style, QObject *parent)
     : UITableViewController(style, parent)
+    , m_post(this, QStringLiteral("ConnessioneNonDisponibile"))
 {
     auto *send = new UIBarButtonItem(NSLocalizedString(QStringLiteral("Invia")),
         UIBarButtonItemStyleDone, this, "sendSegnalazione", this);
     m_sendButton = send;
     navigationItem()->setRightBarButtonItem(send);
-}
-
-NuovaSegnalazioneTableViewController::~NuovaSegnalazioneTableViewController()
-{
-    NetworkActivity::end(this);
 }
 
 // ---------------------------------------------------------------- rows
@@ -347,9 +341,7 @@ void NuovaSegnalazioneTableViewController::sendSegnalazione()
     if (v.email.isEmpty())
         return showWarning(QStringLiteral("IndicareEmail"));
 
-    if (m_sendButton)
-        m_sendButton->setEnabled(false);
-    NetworkActivity::begin(this);
+    m_post.start(DataServiceRequest::sendSegnalazione(v), this, m_sendButton);
 
     // The details are remembered at once, whatever the answer.
     NSUserDefaults *defaults = NSUserDefaults::standardUserDefaults();
@@ -359,63 +351,30 @@ void NuovaSegnalazioneTableViewController::sendSegnalazione()
     defaults->setObjectForKey(v.citta, localitaKey());
     defaults->setObjectForKey(v.zona, zonaCittaKey());
     defaults->synchronize();
-
-    NSURLConnection *connection = NSURLConnection::connectionWithRequestDelegate(
-        DataServiceRequest::sendSegnalazione(v), this);
-    if (!connection) {
-        postFailed(nullptr);
-        return;
-    }
-    m_postConnection = connection;
 }
 
 void NuovaSegnalazioneTableViewController::connectionDidReceiveResponse(
-    NSURLConnection *connection, const NSURLResponse &)
+    NSURLConnection *connection, const NSURLResponse &response)
 {
-    if (connection == m_postConnection)
-        m_feedData.clear();
+    m_post.receiveResponse(connection, response);
 }
 
 void NuovaSegnalazioneTableViewController::connectionDidReceiveData(
     NSURLConnection *connection, const QByteArray &data)
 {
-    if (connection == m_postConnection)
-        m_feedData.append(data);
-}
-
-void NuovaSegnalazioneTableViewController::finishPost(NSURLConnection *connection)
-{
-    m_feedData.clear();
-    m_postConnection.clear();
-    if (connection)
-        connection->deleteLater();
-    NetworkActivity::end(this);
-    if (m_sendButton)
-        m_sendButton->setEnabled(true);
+    m_post.receiveData(connection, data);
 }
 
 void NuovaSegnalazioneTableViewController::connectionDidFinishLoading(NSURLConnection *connection)
 {
-    if (connection != m_postConnection)
-        return;
-    const QString answer = PlainTextAnswer::decode(m_feedData);
-    finishPost(connection);
-    PlainTextAnswer::showAlert(answer);
-    if (PlainTextAnswer::reportsSuccess(answer))
+    if (m_post.finish(connection))
         reportSucceeded();
 }
 
 void NuovaSegnalazioneTableViewController::connectionDidFailWithError(
     NSURLConnection *connection, const NSError &)
 {
-    if (connection == m_postConnection)
-        postFailed(connection);
-}
-
-void NuovaSegnalazioneTableViewController::postFailed(NSURLConnection *connection)
-{
-    finishPost(connection);
-    PlainTextAnswer::showAlert(NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")));
+    m_post.fail(connection);
 }
 
 void NuovaSegnalazioneTableViewController::reportSucceeded()

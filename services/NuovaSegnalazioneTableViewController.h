@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormPost.h"
 #include "NSURLConnection.h"
 #include "NSURLConnectionDelegate.h"
 #include "ReportFormDelegate.h"
@@ -61,7 +62,6 @@ public:
     // Puts the send button on the navigation bar.
     explicit NuovaSegnalazioneTableViewController(
         UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
-    ~NuovaSegnalazioneTableViewController() override;
 
     // The location id (in decimal) and name handed over, or null texts; set
     // before the view loads.
@@ -78,7 +78,7 @@ public:
     UIBarButtonItem *sendButton() const { return m_sendButton.data(); }
     UITextField *currentTextField() const { return m_currentTextField.data(); }
     // The running post, or null.
-    NSURLConnection *postConnection() const { return m_postConnection.data(); }
+    NSURLConnection *postConnection() const { return m_post.connection(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -114,9 +114,6 @@ private:
     void buildRows();
     void storeText(UITextField *field);
     void showWarning(const QString &key);
-    // The failure path, also for a post that got no connection (null).
-    void postFailed(NSURLConnection *connection);
-    void finishPost(NSURLConnection *connection);
     void reportSucceeded();
 
     QString m_directLid;
@@ -125,6 +122,6 @@ private:
     QPointer<UITextField> m_currentTextField;
     QPointer<UIBarButtonItem> m_sendButton;
     QPointer<UIBarButtonItem> m_doneButton;
-    QByteArray m_feedData;
-    QPointer<NSURLConnection> m_postConnection;
+    // The running post and the bytes of its answer.
+    FormPost m_post;
 };
