@@ -4,10 +4,8 @@
 
 #include "ContattaciViewController.h"
 #include "FormEncoding.h"
-#include "FormHarness.h"
+#include "FormSuite.h"
 #include "NSLocalizedString.h"
-#include "NetworkActivity.h"
-#include "UIBarButtonItem.h"
 #include "UILabel.h"
 #include "UINavigationItem.h"
 #include "UIScrollView.h"
@@ -19,8 +17,6 @@ using Form = ContattaciViewController;
 
 namespace {
 
-const double kStart = VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50));
-
 QString L(const char *key)
 {
     return NSLocalizedString(QString::fromUtf8(key));
@@ -28,31 +24,19 @@ QString L(const char *key)
 
 } // namespace
 
-class TestContactForm : public QObject
+class TestContactForm : public FormSuite
 {
     Q_OBJECT
-
-    static void send(Form *form)
-    {
-        QVERIFY(form->sendButton()->trigger());
-        VirtualTime::runDue();
-    }
+public:
+    TestContactForm()
+        : FormSuite(AltroViewController::Contattaci)
+    { }
 
 private slots:
-    void init()
-    {
-        NSBundle::setLanguage(QStringLiteral("it"));
-        NetworkActivity::reset();
-    }
-
-    // The data rows of the next function are made in Italian too.
-    void cleanup() { NSBundle::setLanguage(QStringLiteral("it")); }
-
     void captionsAndKeyboard()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         QCOMPARE(form->title(), L("Contattaci"));
         const QList<AnalyticsEvent> events = AppHarness::sectionEvents();
@@ -150,56 +134,40 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(int, field);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         form->nome()->setText(name);
         form->email()->setText(from);
         form->testo()->setText(text);
         send(form);
         if (warning.isEmpty()) {
-            QVERIFY(!form->sendButton()->isEnabled());
-            QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
-            QCOMPARE(posts(h).size(), 1);
+            expectPosting(form);
+            expectAnswered(h);
             dismissAlerts();
             return;
         }
-        QCOMPARE(
-            alerts(), QStringList { L("Attenzione") + QLatin1Char('|') + L(qPrintable(warning)) });
         UIView *fields[] = { form->nome(), form->email(), form->testo() };
         QVERIFY(fields[field]->isFirstResponder());
         // A caption in the field goes as it starts editing.
         if (field == 0 && name == L("Nome"))
             QVERIFY(form->nome()->text().isEmpty());
-        QVERIFY(form->sendButton()->isEnabled());
-        VirtualTime::advance(1);
-        QVERIFY(posts(h).isEmpty());
+        expectRefused(h, form, warning);
         dismissAlerts();
     }
 
-    void exactBody_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Italian") << "it";
-        QTest::newRow("English") << "en";
-    }
+    void exactBody_data() { languageRows(); }
 
     void exactBody()
     {
         QFETCH(QString, language);
         NSBundle::setLanguage(language);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         form->nome()->setText(QStringLiteral("  Anna & Co \n"));
         form->email()->setText(QStringLiteral("\tanna+x@example.it "));
         form->testo()->setText(QString::fromUtf8(" \tPrezzo=10% & più\nciao\n\t "));
         send(form);
-        QVERIFY(waitUntil([&] { return !posts(h).isEmpty(); }));
-        const LoopbackServer::Request post = posts(h).first();
-        QCOMPARE(post.path, QStringLiteral("/ajax_app.php"));
-        QCOMPARE(post.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
         // Line breaks inside and at the end of the message stay.
         QString expected = QStringLiteral("method=sendMail&name=")
             + FormEncoding::encode("Anna & Co") + QStringLiteral("&from=")
@@ -207,8 +175,7 @@ private slots:
             + FormEncoding::encode(QString::fromUtf8("Prezzo=10% & più\nciao\n"));
         if (language == QLatin1String("en"))
             expected += QStringLiteral("&lang=eng");
-        QCOMPARE(QString::fromUtf8(post.body), expected);
-        QVERIFY(!post.body.endsWith('\0'));
+        expectPost(h, expected);
         QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
         dismissAlerts();
     }
@@ -232,30 +199,18 @@ private slots:
         QFETCH(bool, serverDown);
         QFETCH(QString, shown);
         QFETCH(bool, emptied);
-        if (serverDown)
-            shown = NSLocalizedString(shown);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
         h.postAnswer = LoopbackServer::Answer::ok(answer);
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Contattaci);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         form->nome()->setText(QStringLiteral("Anna"));
         form->email()->setText(QStringLiteral("anna@example.it"));
         form->testo()->setText(QStringLiteral("Ciao"));
-        if (serverDown)
-            h.server().stop();
-        send(form);
-        QVERIFY(!form->sendButton()->isEnabled());
-        QVERIFY(NetworkActivity::isVisible());
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
-        QCOMPARE(alerts(), QStringList { QLatin1Char('|') + shown });
-        QVERIFY(form->sendButton()->isEnabled());
+        sendAndExpectAnswer(h, form, serverDown, shown);
         QVERIFY(!NetworkActivity::isVisible());
         QCOMPARE(form->nome()->text(), emptied ? QString() : QStringLiteral("Anna"));
         QCOMPARE(form->email()->text(), emptied ? QString() : QStringLiteral("anna@example.it"));
         QCOMPARE(form->testo()->text(), emptied ? QString() : QStringLiteral("Ciao"));
-        if (serverDown)
-            QVERIFY(h.server().listen());
         dismissAlerts();
         if (emptied) {
             // The captions come back only as a field's editing ends empty.

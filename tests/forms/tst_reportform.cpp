@@ -4,12 +4,11 @@
 // picker over the shipped location database.
 
 #include "FormEncoding.h"
-#include "FormHarness.h"
+#include "FormSuite.h"
 #include "LogCapture.h"
 #include "NSBundle.h"
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
-#include "NetworkActivity.h"
 #include "NuovaSegnalazioneCell.h"
 #include "NuovaSegnalazioneTableViewController.h"
 #include "SearchLocalitaTableViewController2.h"
@@ -31,8 +30,6 @@ using namespace forms;
 using Form = NuovaSegnalazioneTableViewController;
 
 namespace {
-
-const double kStart = VirtualTime::secondsOf(QDate(2024, 3, 14), QTime(11, 50));
 
 NSIndexPath rowPath(int row)
 {
@@ -76,33 +73,21 @@ QString encodedField(const char *name, const QString &value)
 
 } // namespace
 
-class TestReportForm : public QObject
+class TestReportForm : public FormSuite
 {
     Q_OBJECT
-
-    static void send(Form *form)
-    {
-        QVERIFY(form->sendButton()->trigger());
-        VirtualTime::runDue();
-    }
+public:
+    TestReportForm()
+        : FormSuite(AltroViewController::Segnala)
+    { }
 
 private slots:
-    void init()
-    {
-        NSBundle::setLanguage(QStringLiteral("it"));
-        NetworkActivity::reset();
-    }
-
-    // The data rows of the next function are made in Italian too.
-    void cleanup() { NSBundle::setLanguage(QStringLiteral("it")); }
-
     // ------------------------------------------------------------ rows
 
     void freshFormFromTheMoreTab()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         QCOMPARE(moreTab(h)->viewControllers().size(), 2);
         QCOMPARE(form->title(), NSLocalizedString(QStringLiteral("SegnalaMeteo")));
@@ -135,11 +120,7 @@ private slots:
 
         // Every check fails at once: only the first one speaks.
         send(form);
-        QCOMPARE(alerts(),
-            QStringList { NSLocalizedString(QStringLiteral("Attenzione")) + QLatin1Char('|')
-                + NSLocalizedString(QString::fromUtf8("IndicareLocalità")) });
-        QVERIFY(posts(h).isEmpty());
-        QVERIFY(form->sendButton()->isEnabled());
+        expectRefused(h, form, QString::fromUtf8("IndicareLocalità"));
         dismissAlerts();
     }
 
@@ -239,8 +220,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, warning);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         setRow(form, Form::RowLocalita, lid, QStringLiteral("Somewhere"));
         setRow(form, Form::RowTempo, simbolo);
@@ -249,40 +229,27 @@ private slots:
         send(form);
         NSUserDefaults *defaults = NSUserDefaults::standardUserDefaults();
         if (!warning.isEmpty()) {
-            QCOMPARE(alerts(),
-                QStringList { NSLocalizedString(QStringLiteral("Attenzione")) + QLatin1Char('|')
-                    + NSLocalizedString(warning) });
-            QVERIFY(form->sendButton()->isEnabled());
             QVERIFY(defaults->objectForKey(Form::nomeKey()).isNull());
-            VirtualTime::advance(1);
-            QVERIFY(posts(h).isEmpty());
+            expectRefused(h, form, warning);
             dismissAlerts();
             return;
         }
-        QVERIFY(!form->sendButton()->isEnabled());
-        QVERIFY(NetworkActivity::isVisible());
+        expectPosting(form);
         QCOMPARE(defaults->stringForKey(Form::nomeKey()), nome.trimmed());
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
-        QCOMPARE(posts(h).size(), 1);
+        expectAnswered(h);
         dismissAlerts();
     }
 
     // ------------------------------------------------------------ the post
 
-    void exactBody_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Italian") << "it";
-        QTest::newRow("English") << "en";
-    }
+    void exactBody_data() { languageRows(); }
 
     void exactBody()
     {
         QFETCH(QString, language);
         NSBundle::setLanguage(language);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         const QString values[] = { QStringLiteral("1234"), QString::fromUtf8("Forlì & Cesena"),
             QStringLiteral("18"), QStringLiteral("-2,5"), QStringLiteral("80%"),
@@ -300,12 +267,6 @@ private slots:
             picture(h.window(), QStringLiteral("report_form_english"));
         }
         send(form);
-        QVERIFY(waitUntil([&] { return !posts(h).isEmpty(); }));
-
-        const LoopbackServer::Request post = posts(h).first();
-        QCOMPARE(post.path, QStringLiteral("/ajax_app.php"));
-        QVERIFY(post.query.isEmpty());
-        QCOMPARE(post.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
         const char *names[] = { "lid", "citta", "simbolo", "temperatura", "umidita", "pressione",
             "ventodir", "ventoint", "visibilita", "zona", "altitudine", "nome", "email" };
         QString expected = QStringLiteral("method=sendSegnalazione");
@@ -313,10 +274,9 @@ private slots:
             expected += encodedField(names[i], values[i]);
         if (language == QLatin1String("en"))
             expected += QStringLiteral("&lang=eng");
-        QCOMPARE(QString::fromUtf8(post.body), expected);
-        QVERIFY(!post.body.endsWith('\0'));
+        expectPost(h, expected);
         // The values stay in their own fields for a receiver.
-        QVERIFY(post.body.contains("&zona=centro%26x%3D1&altitudine=&nome="));
+        QVERIFY(posts(h).value(0).body.contains("&zona=centro%26x%3D1&altitudine=&nome="));
 
         NSUserDefaults *defaults = NSUserDefaults::standardUserDefaults();
         QCOMPARE(defaults->stringForKey(Form::lidKey()), QStringLiteral("1234"));
@@ -357,33 +317,21 @@ private slots:
         QFETCH(bool, serverDown);
         QFETCH(QString, shown);
         QFETCH(bool, success);
-        if (serverDown)
-            shown = NSLocalizedString(shown);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
         h.postAnswer = LoopbackServer::Answer::withStatus(status, answer);
+        Form *form = open<Form>(h);
+        QVERIFY(form);
         // A fresh copy of the municipality's reports that a success drops.
         QByteArray stale = reportOfType(9);
         stale.replace("Giulia", "Vecchia");
         QVERIFY(AppHarness::writeCacheFile(1234, 9, stale, VirtualTime::now()));
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
-        QVERIFY(form);
         fillValid(form);
         h.server().clearRequests();
-        if (serverDown)
-            h.server().stop();
         LogCapture log;
-        send(form);
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
-        QCOMPARE(alerts(), QStringList { QLatin1Char('|') + shown });
-        QVERIFY(form->sendButton()->isEnabled());
-        QVERIFY(!form->postConnection());
-        QVERIFY(!NetworkActivity::isActive(form));
+        sendAndExpectAnswer(h, form, serverDown, shown);
         // The details were remembered whatever came back.
         QCOMPARE(NSUserDefaults::standardUserDefaults()->stringForKey(Form::lidKey()),
             QStringLiteral("1234"));
-        if (serverDown)
-            QVERIFY(h.server().listen());
         if (success) {
             // The Home tab shows the municipality's reports, fetched afresh;
             // the form stays on the more tab.
@@ -410,13 +358,12 @@ private slots:
     void formPoppedWhilePostRuns()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
         h.postAnswer = LoopbackServer::Answer::ok("Segnalazione inviata con successo.");
         h.postAnswer.bodyDelayMs = 300;
-        QPointer<Form> form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        QPointer<Form> form = open<Form>(h);
         QVERIFY(form);
         fillValid(form);
-        send(form);
+        send(form.data());
         QVERIFY(form->postConnection());
         moreTab(h)->popViewControllerAnimated(true);
         VirtualTime::advance(1);
@@ -436,8 +383,7 @@ private slots:
     void successWithoutCacheFileLogsTheRemoval()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         fillValid(form);
         LogCapture log;
@@ -453,10 +399,9 @@ private slots:
     void rememberedIdNamesOnlyItsOwnFile()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        QVERIFY(AppHarness::writeCacheFile(7, 0, reportOfType(0), VirtualTime::now()));
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
+        QVERIFY(AppHarness::writeCacheFile(7, 0, reportOfType(0), VirtualTime::now()));
         fillValid(form);
         setRow(form, Form::RowLocalita, QStringLiteral("../cachedData_7_0#"), QStringLiteral("X"));
         send(form);
@@ -469,8 +414,7 @@ private slots:
     void postWithoutConnectionTakesTheFailurePath()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         fillValid(form);
         // A base address no connection can load.
@@ -495,8 +439,7 @@ private slots:
     void editingChain()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         UITextField *temperature = cellOf(form, 3)->detailTextField();
         QVERIFY(temperature->becomeFirstResponder());
@@ -548,8 +491,7 @@ private slots:
     void typedTextSurvivesScrollingAndSending()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         fillValid(form);
         UITextField *field = cellOf(form, 3)->detailTextField();
@@ -613,8 +555,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         UINavigationController *nav = moreTab(h);
         QVERIFY(cellOf(form, 2)->imageView()->image().isNull());
@@ -720,8 +661,7 @@ private slots:
     void filledForm()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         fillValid(form);
         setRow(form, Form::RowTempo, QStringLiteral("18"),
@@ -741,8 +681,7 @@ private slots:
     void localityLevels()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         UINavigationController *nav = moreTab(h);
         form->tableViewDidSelectRowAtIndexPath(form->tableView(), rowPath(1));
@@ -877,8 +816,7 @@ private slots:
     void searchPause()
     {
         AppHarness h(kStart);
-        QVERIFY(h.launch());
-        Form *form = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *form = open<Form>(h);
         QVERIFY(form);
         form->tableViewDidSelectRowAtIndexPath(form->tableView(), rowPath(1));
         VirtualTime::advance(1);
