@@ -1,9 +1,11 @@
+#include "ConnectionAnswer.h"
 #include "ConnectionRecorder.h"
 #include "LoopbackServer.h"
 #include "NSMutableURLRequest.h"
 #include "NSURLCache.h"
 #include "NSURLConnection.h"
 #include "NSURLError.h"
+#include "NetworkActivity.h"
 #include "ObjectLifetime.h"
 #include "TestHome.h"
 #include "VirtualTime.h"
@@ -35,6 +37,34 @@ QByteArray sampleText(int size)
     text.truncate(size);
     return text;
 }
+
+// A screen as the application's are: the connection's delegate, handing the
+// callbacks on to its ConnectionAnswer.
+class Screen : public QObject, public NSURLConnectionDelegate
+{
+public:
+    ConnectionAnswer feed { this };
+    QStringList ends; // "finish" or "fail", for this screen's load only
+
+    void connectionDidReceiveResponse(NSURLConnection *c, const NSURLResponse &r) override
+    {
+        feed.receiveResponse(c, r);
+    }
+    void connectionDidReceiveData(NSURLConnection *c, const QByteArray &data) override
+    {
+        feed.receiveData(c, data);
+    }
+    void connectionDidFinishLoading(NSURLConnection *c) override
+    {
+        if (feed.end(c))
+            ends << QStringLiteral("finish");
+    }
+    void connectionDidFailWithError(NSURLConnection *c, const NSError &) override
+    {
+        if (feed.end(c))
+            ends << QStringLiteral("fail");
+    }
+};
 
 } // namespace
 
@@ -770,6 +800,106 @@ private slots:
             QCOMPARE(rec->error.domain(), NSURLErrorDomain);
             QCOMPARE(other.requestCount(), 0);
         }
+    }
+    // ------------------------------------------------- ConnectionAnswer
+
+    void wholeAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("answer") << 200 << QByteArray("<righe/>") << qint64(-1) << "finish" << true;
+        QTest::newRow("error page")
+            << 500 << QByteArray("guasto") << qint64(-1) << "finish" << false;
+        QTest::newRow("over the cap") << 200 << QByteArray(64, 'x') << qint64(16) << "fail" << true;
+    }
+
+    void wholeAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, cap);
+        QFETCH(QString, end);
+        QFETCH(bool, success);
+        server->setAnswer(QStringLiteral("/a"), Answer::withStatus(status, body));
+        Screen screen;
+        QVERIFY(screen.feed.start(get(server->url(QStringLiteral("/a"))), &screen, cap));
+        QPointer<NSURLConnection> connection = screen.feed.connection();
+        QVERIFY(connection);
+        QCOMPARE(connection->delegate(), &screen);
+        QCOMPARE(connection->maximumResponseSize(), cap);
+        QVERIFY(NetworkActivity::isActive(&screen));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.ends.isEmpty(), waitMs);
+        QCOMPARE(screen.ends, QStringList { end });
+        QVERIFY(!screen.feed.connection());
+        QVERIFY(!NetworkActivity::isActive(&screen));
+        if (end == u"finish") {
+            QCOMPARE(screen.feed.data(), body);
+            QCOMPARE(screen.feed.hasSuccessStatus(), success);
+            QCOMPARE(screen.feed.takeData(), body);
+            QVERIFY(screen.feed.data().isEmpty());
+        }
+        // The ended connection goes on the next turn.
+        QTRY_VERIFY_WITH_TIMEOUT(!connection, waitMs);
+    }
+
+    void answerOfUnloadableRequestStartsNothing()
+    {
+        Screen screen;
+        QVERIFY(!screen.feed.start(get(QStringLiteral("mailto:someone")), &screen));
+        QVERIFY(!screen.feed.connection());
+        QVERIFY(!NetworkActivity::isActive(&screen));
+    }
+
+    // A callback of a connection the answer does not run changes nothing.
+    void answerPassesOverOtherConnections()
+    {
+        server->setAnswer(QStringLiteral("/a"), Answer::ok("notizie"));
+        Screen screen;
+        NSURLConnection other(get(server->url(QStringLiteral("/a"))), nullptr, false);
+        QVERIFY(!screen.feed.receiveData(&other, "x"));
+        QVERIFY(!screen.feed.end(&other));
+        QVERIFY(!screen.feed.end(nullptr));
+        QVERIFY(screen.feed.start(get(server->url(QStringLiteral("/a"))), &screen));
+        QVERIFY(!screen.feed.receiveData(&other, "x"));
+        QVERIFY(!screen.feed.end(&other));
+        QVERIFY(screen.feed.connection());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.ends.isEmpty(), waitMs);
+        QCOMPARE(screen.feed.data(), QByteArray("notizie"));
+    }
+
+    // A screen released while its load runs still gets the answer, and goes
+    // on the turn after.
+    void releasedScreenGetsItsAnswer()
+    {
+        server->setAnswer(QStringLiteral("/a"), Answer::ok("notizie"));
+        QPointer<Screen> screen = new Screen;
+        QVERIFY(screen->feed.start(get(server->url(QStringLiteral("/a"))), screen.data()));
+        // Released before anything has come back.
+        ObjectLifetime::destroyWhenFree(screen);
+        VirtualTime::runDue();
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen && !screen->ends.isEmpty(), waitMs);
+        QCOMPARE(screen->ends, QStringList { QStringLiteral("finish") });
+        QCOMPARE(screen->feed.data(), QByteArray("notizie"));
+        VirtualTime::runDue();
+        QVERIFY(!screen);
+    }
+
+    // A screen deleted outright stops its load and drops its mark.
+    void deletedScreenStopsItsLoad()
+    {
+        server->setAnswer(QStringLiteral("/a"), Answer::ok("notizie"));
+        auto *screen = new Screen;
+        QVERIFY(screen->feed.start(get(server->url(QStringLiteral("/a"))), screen));
+        QPointer<NSURLConnection> connection = screen->feed.connection();
+        const void *mark = screen;
+        delete screen;
+        QVERIFY(!connection);
+        QVERIFY(!NetworkActivity::isActive(mark));
     }
 };
 
