@@ -3,6 +3,7 @@
 #include "MainViewController.h"
 #include "NSLocalizedString.h"
 #include "NSTimer.h"
+#include "NameSearch.h"
 #include "SearchCell.h"
 #include "Sqlite.h"
 #include "TabBarController.h"
@@ -263,94 +264,6 @@ QVariantList runStatement(Sqlite &db, const Statement &statement)
     return list;
 }
 
-// ---------------------------------------------------------------- search
-
-// How a search text is bound: "text%", "%text%" or the text itself.
-enum PatternKind { Prefix, Anywhere, Exact };
-
-struct NameQuery
-{
-    QString sql;
-    QList<int> kinds; // how the text is bound, one per placeholder
-};
-
-NameQuery nameQuery(int scope, bool english)
-{
-    switch (scope) {
-    case 0:
-        if (english)
-            return { "SELECT l.lid as id, l.nome_eng as nome, p.nome as provincia, n.nome_eng as "
-                     "nazione, 0 as type FROM localita as l LEFT JOIN province as p ON p.pid = "
-                     "l.pid JOIN nazioni as n ON n.nid = l.nid WHERE l.rid IS NOT NULL AND l.rid "
-                     "<> 'SEA' AND l.nome_eng LIKE ? ORDER BY nome ASC LIMIT 0, 100",
-                { Prefix } };
-        return { "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome as nazione, 0 "
-                 "as type FROM localita as l LEFT JOIN province as p ON p.pid = l.pid JOIN "
-                 "nazioni as n ON n.nid = l.nid WHERE l.rid IS NOT NULL AND l.rid <> 'SEA' AND "
-                 "l.nome LIKE ? ORDER BY nome ASC LIMIT 0, 100",
-            { Prefix } };
-    case 1:
-        if (english)
-            return { "SELECT l.lid as id, l.nome_eng as nome, p.nome as provincia, n.nome_eng as "
-                     "nazione, 1 as type FROM localita as l LEFT JOIN province as p ON p.pid = "
-                     "l.pid LEFT JOIN nazioni as n ON n.nid = l.nid WHERE l.mare = 1 AND "
-                     "l.nome_eng LIKE ? UNION SELECT m.mid as id, m.nome as nome, null as "
-                     "provincia, n.nome_eng as nazione, 2 as type FROM mari as m JOIN localita "
-                     "as l ON l.lid = m.lid JOIN nazioni as n ON n.nid = l.nid WHERE m.nome LIKE "
-                     "? UNION SELECT s.sid as id, s.nome as nome, p.nome as provincia, null as "
-                     "nazione, 3 as type FROM surf_spot as s JOIN localita as l ON l.lid = s.lid "
-                     "JOIN province as p ON p.pid = l.pid WHERE s.nome LIKE ? ORDER BY nome ASC "
-                     "LIMIT 0, 40",
-                { Prefix, Anywhere, Prefix } };
-        return { "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome as nazione, 1 "
-                 "as type FROM localita as l LEFT JOIN province as p ON p.pid = l.pid LEFT JOIN "
-                 "nazioni as n ON n.nid = l.nid WHERE l.mare = 1 AND l.nome LIKE ? UNION SELECT "
-                 "m.mid as id, m.nome as nome, null as provincia, n.nome as nazione, 2 as type "
-                 "FROM mari as m JOIN localita as l ON l.lid = m.lid JOIN nazioni as n ON n.nid "
-                 "= l.nid WHERE m.nome LIKE ? UNION SELECT s.sid as id, s.nome as nome, p.nome as "
-                 "provincia, null as nazione, 3 as type FROM surf_spot as s JOIN localita as l "
-                 "ON l.lid = s.lid JOIN province as p ON p.pid = l.pid WHERE s.nome LIKE ? ORDER "
-                 "BY nome ASC LIMIT 0, 40",
-            { Prefix, Anywhere, Prefix } };
-    case 2:
-        return { QStringLiteral("SELECT s.lid as id, s.nome as nome, p.nome as provincia, %1 as "
-                                "nazione, 4 as type FROM neve as s JOIN localita as l ON l.lid = "
-                                "s.lid LEFT JOIN province as p ON p.pid = l.pid JOIN nazioni as n "
-                                "ON n.nid = l.nid WHERE s.nome LIKE ? ORDER BY nome ASC LIMIT 0, "
-                                "40")
-                     .arg(english ? QLatin1String("n.nome_eng") : QLatin1String("n.nome")),
-            { Prefix } };
-    case 3:
-        return { "SELECT id, sigla || ' ' || nome as nome, null as provincia, null as nazione, 5 "
-                 "as type FROM strade WHERE nome LIKE ? OR sigla LIKE ? UNION SELECT t.id as id, "
-                 "t.nome as nome, 'Tratto della ' || s.sigla || ' ' || s.nome as provincia, null "
-                 "as nazione, 6 as type FROM tratti as t JOIN strade as s ON s.id = t.idstrada "
-                 "WHERE t.nome LIKE ? UNION SELECT c.id as id, c.nome as nome, 'Casello della ' "
-                 "|| s.sigla || ' ' || s.nome as provincia, null as nazione, 7 as type FROM "
-                 "caselli as c JOIN strade as s ON s.id = c.idstrada WHERE c.nome LIKE ? ORDER BY "
-                 "nome ASC LIMIT 0, 20",
-            { Prefix, Exact, Prefix, Prefix } };
-    case 4: {
-        // User reports belong to municipalities: the sea sectors' host
-        // localities are left out.
-        const QString name = english ? QStringLiteral("l.nome_eng") : QStringLiteral("l.nome");
-        const QString nation = english ? QStringLiteral("n.nome_eng") : QStringLiteral("n.nome");
-        return { QStringLiteral("SELECT l.lid as id, %1 as nome, p.nome as provincia, %2 as "
-                                "nazione, 8 as type FROM localita as l LEFT JOIN province as p "
-                                "ON p.pid = l.pid JOIN nazioni as n ON n.nid = l.nid WHERE "
-                                "l.webcam = 1 AND %1 LIKE ? UNION SELECT l.lid as id, %1 as nome, "
-                                "p.nome as provincia, %2 as nazione, 9 as type FROM localita as "
-                                "l LEFT JOIN province as p ON p.pid = l.pid JOIN nazioni as n ON "
-                                "n.nid = l.nid WHERE l.nid = 'IT' AND l.rid <> 'SEA' AND %1 LIKE "
-                                "? ORDER BY nome ASC LIMIT 0, 50")
-                     .arg(name, nation),
-            { Prefix, Prefix } };
-    }
-    default:
-        return { {}, {} };
-    }
-}
-
 void setImage(UITableViewCell *cell, const QString &name)
 {
     cell->imageView()->setImage(name.isEmpty() ? UIImage() : UIImage::imageNamed(name));
@@ -584,6 +497,9 @@ void SearchTableViewController::openLevel(const QVariantMap &row)
         level->setRid(row.value(kRid));
     if (row.contains(kPid))
         level->setPid(row.value(kPid));
+    // The levels of the tab search on one connection.
+    nameSearch();
+    level->m_nameSearch = m_nameSearch;
     level->loadTableData();
     if (UINavigationController *nav = navigationController())
         nav->pushViewControllerAnimated(level, true);
@@ -680,29 +596,15 @@ void SearchTableViewController::getTableDataForScopeAndText(int scope, const QSt
     if (text.size() < kMinimumSearchLength)
         return;
     m_searchData.clear();
-    if (std::unique_ptr<Sqlite> db = Sqlite::initWithFile(kDatabaseFile)) {
-        const NameQuery query = nameQuery(scope, isEnglish());
-        QVariantList args;
-        for (int kind : query.kinds) {
-            switch (kind) {
-            case Prefix:
-                args << text + QLatin1Char('%');
-                break;
-            case Anywhere:
-                args << QLatin1Char('%') + text + QLatin1Char('%');
-                break;
-            default:
-                args << text;
-                break;
-            }
-        }
-        if (!query.sql.isEmpty()) {
-            if (const std::optional<QueryResult> rows = db->executeQuery(query.sql, args)) {
-                for (const QueryRow &row : *rows)
-                    m_searchData.append(row);
-            }
-        }
-    }
+    if (const std::optional<NameSearch::Query> query = NameSearch::queryForScope(scope))
+        m_searchData = nameSearch().search(*query, text, isEnglish());
     if (m_searchDisplayController)
         m_searchDisplayController->searchResultsTableView()->reloadData();
+}
+
+NameSearch &SearchTableViewController::nameSearch()
+{
+    if (!m_nameSearch)
+        m_nameSearch = std::make_shared<NameSearch>();
+    return *m_nameSearch;
 }

@@ -12,6 +12,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
+class NameSearch;
 class UIView;
 
 // The search tab: a browser of the location database by category, level by
@@ -26,8 +29,9 @@ class UIView;
 //
 // The name search runs in one of five scopes (the search bar's scope
 // buttons), half a second after the typing pauses, once the text has at least
-// two characters. A location row in either table opens the location on the
-// Home screen.
+// two characters; the tab's levels share one NameSearch, so the searches of
+// the tab's life run on one connection with their statements prepared once.
+// A location row in either table opens the location on the Home screen.
 class SearchTableViewController : public UITableViewController,
                                   public UISearchDisplayDelegate,
                                   public UISearchBarDelegate
@@ -127,6 +131,7 @@ private:
     QVariantMap rowAt(UITableView *tableView, const NSIndexPath &indexPath) const;
     void openLocation(int lid, int type);
     void openLevel(const QVariantMap &row);
+    NameSearch &nameSearch();
 
     int m_scopeType = 0;
     QVariant m_zid;
@@ -139,4 +144,6 @@ private:
     QPointer<UISearchBar> m_searchBar;
     QPointer<UISearchDisplayController> m_searchDisplayController;
     QPointer<NSTimer> m_timer;
+    // Shared by the levels of the tab, made at the first search or push.
+    std::shared_ptr<NameSearch> m_nameSearch;
 };

@@ -6,8 +6,11 @@
 #include "PlatformLog.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QStringList>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -28,6 +31,18 @@ void bindText(sqlite3_stmt *statement, int column, const QString &text)
     const QByteArray utf8 = text.toUtf8();
     // constData() is never null, so an empty text binds "" rather than NULL.
     sqlite3_bind_text(statement, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The device and inode numbers of the file at `path`; none when there is no
+// file there. A rename over the path gives it another inode.
+std::optional<std::pair<quint64, quint64>> fileIdOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair { quint64(info.st_dev), quint64(info.st_ino) };
 }
 
 } // namespace
@@ -90,13 +105,44 @@ bool Sqlite::open(const QString &path)
         return false;
     }
     m_db = db;
+    m_path = path;
+    m_fileId = fileIdOf(path);
+    if (m_keepsStatements)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     return true;
+}
+
+bool Sqlite::fileReplaced() const
+{
+    if (!m_db)
+        return false;
+    const auto now = fileIdOf(m_path);
+    return !now || !m_fileId || *now != *m_fileId;
+}
+
+void Sqlite::setKeepsStatements(bool keep)
+{
+    if (keep == m_keepsStatements)
+        return;
+    if (!keep)
+        finalizeKept();
+    m_keepsStatements = keep;
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_QPSG, keep ? 1 : 0, nullptr);
+}
+
+void Sqlite::finalizeKept()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_kept))
+        sqlite3_finalize(statement);
+    m_kept.clear();
 }
 
 void Sqlite::close()
 {
     if (!m_db)
         return;
+    finalizeKept();
     const int rc = underBusyRule([this] { return sqlite3_close(m_db); });
     if (rc != SQLITE_OK) {
         // Every statement is finalized before its call returns, so this is
@@ -280,10 +326,28 @@ bool Sqlite::executeStatament(sqlite3_stmt *statement)
     return false;
 }
 
+bool Sqlite::acquire(const QString &sql, sqlite3_stmt **statement)
+{
+    if (m_keepsStatements) {
+        if (sqlite3_stmt *kept = m_kept.value(sql)) {
+            *statement = kept;
+            return true;
+        }
+    }
+    if (!prepareSqlInStatament(sql, statement))
+        return false;
+    if (m_keepsStatements)
+        m_kept.insert(sql, *statement);
+    return true;
+}
+
 void Sqlite::finish(sqlite3_stmt *statement)
 {
     sqlite3_reset(statement);
-    sqlite3_finalize(statement);
+    if (m_keepsStatements)
+        sqlite3_clear_bindings(statement);
+    else
+        sqlite3_finalize(statement);
 }
 
 std::optional<QVariantList> Sqlite::collect(const QString &sql, const QVariantList &args) const
@@ -327,7 +391,7 @@ std::optional<QueryResult> Sqlite::executeQueryArguments(
     const QString &sql, const QVariantList &arguments)
 {
     sqlite3_stmt *statement = nullptr;
-    if (!prepareSqlInStatament(sql, &statement))
+    if (!acquire(sql, &statement))
         return std::nullopt;
     if (!bindArguments(arguments, statement)) {
         finish(statement);
@@ -335,10 +399,15 @@ std::optional<QueryResult> Sqlite::executeQueryArguments(
     }
     QueryResult rows;
     const int columns = sqlite3_column_count(statement);
+    // The names are the same in every row: the rows share one copy of each.
+    QStringList names;
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        names.append(columnNameColumnIndex(statement, i));
     while (hasData(statement)) {
         QueryRow row;
         for (int i = 0; i < columns; ++i)
-            row.insert(columnNameColumnIndex(statement, i), columnDataColumnIndex(statement, i));
+            row.insert(names.at(i), columnDataColumnIndex(statement, i));
         rows.append(row);
     }
     // Only SQLITE_DONE says the rows are all there; an error or a busy file
@@ -356,7 +425,7 @@ std::optional<QueryResult> Sqlite::executeQueryArguments(
 bool Sqlite::executeNonQueryArguments(const QString &sql, const QVariantList &arguments)
 {
     sqlite3_stmt *statement = nullptr;
-    if (!prepareSqlInStatament(sql, &statement))
+    if (!acquire(sql, &statement))
         return false;
     if (!bindArguments(arguments, statement)) {
         finish(statement);

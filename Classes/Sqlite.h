@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,7 +22,9 @@ using QueryResult = QList<QueryRow>;
 // The access layer of the location database: one SQLite connection on a file
 // of the documents folder. Each call prepares, binds, steps and finalizes its
 // own statement, so nothing stays open between calls; destroying the instance
-// closes the connection. Used on one thread at a time.
+// closes the connection. An instance kept for many calls can keep its
+// statements prepared instead (setKeepsStatements). Used on one thread at a
+// time.
 //
 // Arguments are bound by their QVariant type:
 //   invalid QVariant or the null marker     NULL
@@ -50,6 +54,26 @@ public:
     // How many times a step answered SQLITE_BUSY is tried again; 0 by default.
     int busyRetryTimeout() const { return m_busyRetryTimeout; }
     void setBusyRetryTimeout(int retries) { m_busyRetryTimeout = retries; }
+
+    // Off by default. When on, a statement text is prepared at its first call
+    // and kept, keyed by its text, until the instance closes: later calls
+    // with the same text only bind, step and reset it (its bindings are
+    // cleared after each call, and a reset statement holds no lock on the
+    // file). It also turns on SQLite's query planner stability guarantee for
+    // the connection: SQLite would otherwise prepare a statement again at
+    // every new binding of a LIKE pattern, whose value it plans by. So a kept
+    // statement is planned without its bound values, and a LIKE over a bound
+    // pattern narrows no index by itself: such a statement states the range
+    // of the index it walks in comparisons of its own.
+    bool keepsStatements() const { return m_keepsStatements; }
+    void setKeepsStatements(bool keep);
+    // The statements kept prepared at this moment.
+    int keptStatementCount() const { return int(m_kept.size()); }
+
+    // True when the file at the path this instance opened is no longer the
+    // file it has open: replaced by another (a rename over it) or removed.
+    // Such a connection still reads the old file; the caller opens again.
+    bool fileReplaced() const;
 
     // List form: takes from `args` as many values as the statement text has
     // `?` characters (every one counts, even inside a quoted literal; such an
@@ -112,11 +136,19 @@ private:
     std::optional<QVariantList> collect(const QString &sql, const QVariantList &args) const;
     bool argumentsCollected(const std::optional<QVariantList> &arguments);
 
+    bool acquire(const QString &sql, sqlite3_stmt **statement);
+    void finalizeKept();
+
     template <typename Call> int underBusyRule(Call call);
     void succeeded();
     void failed(int resultCode, bool atPrepare);
 
     sqlite3 *m_db = nullptr;
+    QString m_path;
+    // The file's device and inode numbers when it was opened.
+    std::optional<std::pair<quint64, quint64>> m_fileId;
+    bool m_keepsStatements = false;
+    QHash<QString, sqlite3_stmt *> m_kept;
     int m_busyRetryTimeout = 0;
     int m_lastStep = 0;
     Failure m_failure = Failure::None;

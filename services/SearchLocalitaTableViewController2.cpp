@@ -2,6 +2,7 @@
 
 #include "NSLocalizedString.h"
 #include "NSTimer.h"
+#include "NameSearch.h"
 #include "Sqlite.h"
 #include "UIColor.h"
 #include "UIImage.h"
@@ -100,16 +101,14 @@ void SearchLocalitaTableViewController2::alphabeticalOrder(const QVariantList &r
 
 QVariantList SearchLocalitaTableViewController2::searchLocalities(const QString &text, bool english)
 {
-    const QString name = english ? QStringLiteral("l.nome_eng") : QStringLiteral("l.nome");
-    const QString nation = english ? QStringLiteral("n.nome_eng") : QStringLiteral("n.nome");
-    const QString sql
-        = QStringLiteral("SELECT l.lid as lid, %1 as nome, p.nome as provincia, %2 as nazione, "
-                         "0 as type FROM localita as l JOIN nazioni as n ON n.nid = l.nid JOIN "
-                         "province as p ON p.pid = l.pid WHERE l.nid = 'IT' AND l.rid <> 'SEA' "
-                         "AND %1 LIKE ? ORDER BY nome ASC LIMIT 0, %3")
-              .arg(name, nation)
-              .arg(kSearchLimit);
-    return rowsOf(sql, { text + QLatin1Char('%') });
+    return NameSearch().search(NameSearch::ItalianLocalities, text, english);
+}
+
+NameSearch &SearchLocalitaTableViewController2::nameSearch()
+{
+    if (!m_nameSearch)
+        m_nameSearch = std::make_shared<NameSearch>();
+    return *m_nameSearch;
 }
 
 bool SearchLocalitaTableViewController2::isResultsTable(UITableView *tableView) const
@@ -226,6 +225,9 @@ void SearchLocalitaTableViewController2::openLevel(const QVariantMap &row)
     if (holds(row, kPid))
         level->setPid(row.value(kPid).toString());
     level->setTitle(row.value(kNome).toString());
+    // The levels of one picking search on one connection.
+    nameSearch();
+    level->m_nameSearch = m_nameSearch;
     nav->pushViewControllerAnimated(level, true);
     level->loadTableData();
 }
@@ -250,7 +252,7 @@ void SearchLocalitaTableViewController2::startSearch()
     const QString text = m_searchBar ? m_searchBar->text() : QString();
     if (text.size() < kMinimumSearchLength)
         return;
-    m_searchData = searchLocalities(text, isEnglish());
+    m_searchData = nameSearch().search(NameSearch::ItalianLocalities, text, isEnglish());
     if (m_searchDisplayController)
         m_searchDisplayController->searchResultsTableView()->reloadData();
 }

@@ -15,6 +15,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
+class NameSearch;
+
 using SearchLocalitaTableViewController2Delegate = ReportFormDelegate;
 
 // The report form's locality picker: one level of the location database's
@@ -32,7 +36,6 @@ class SearchLocalitaTableViewController2 : public UITableViewController,
 public:
     static constexpr double kSearchDelay = 0.5;
     static constexpr int kMinimumSearchLength = 2;
-    static constexpr int kSearchLimit = 50;
 
     explicit SearchLocalitaTableViewController2(
         UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
@@ -67,7 +70,9 @@ public:
     NSTimer *timer() const { return m_timer.data(); }
 
     // The name search: up to 50 Italian localities whose name (the English
-    // one in English) begins with `text`, the text bound as a parameter.
+    // one in English) begins with `text`, the text bound as a parameter, on
+    // a connection of its own. The screens search on the one their levels
+    // share (NameSearch).
     static QVariantList searchLocalities(const QString &text, bool english);
 
     int numberOfSectionsInTableView(UITableView *tableView) override;
@@ -92,6 +97,7 @@ private:
     QVariantMap rowAt(UITableView *tableView, const NSIndexPath &indexPath) const;
     void choose(const QVariantMap &locality);
     void openLevel(const QVariantMap &row);
+    NameSearch &nameSearch();
 
     UIWeakDelegate<ReportFormDelegate> m_delegate;
     QString m_rid;
@@ -102,4 +108,6 @@ private:
     QPointer<UISearchBar> m_searchBar;
     QPointer<UISearchDisplayController> m_searchDisplayController;
     QPointer<NSTimer> m_timer;
+    // Shared by the levels of one picking, made at the first search or push.
+    std::shared_ptr<NameSearch> m_nameSearch;
 };

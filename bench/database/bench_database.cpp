@@ -1,104 +1,145 @@
-// Prefix name search of the city scope on the shipped localita table, with
-// the NOCASE name index and, for comparison, on a copy without it.
+// The name searches of the search tab's five scopes and of the report form's
+// locality picker, in Italian and in English, on a copy of the shipped
+// database, for the texts "S", "Sa" and "Sant" (many matches) and "Sz" (none:
+// the walk of a name index goes to the end of the range the text allows).
+//
+//   <query>/<language>/<text>/kept   one NameSearch for every run, as the
+//                                    screens keep it: bind, step, reset
+//   <query>/<language>/<text>/fresh  a new connection and a new prepare for
+//                                    each search
+//   <query>/<language>/<text>/scan   kept, on a copy without the name indexes
 //
 //   bench_database [--benchmark_filter=...]     (TAVRELO_BUNDLE names another bundle)
+#include "NameSearch.h"
+#include "PlatformHome.h"
+#include "Sqlite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace {
 
-const char *const kCitySearch = "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome "
-                                "as nazione, 0 as type FROM localita as l LEFT JOIN "
-                                "province as p ON p.pid = l.pid JOIN nazioni as n ON n.nid = l.nid "
-                                "WHERE l.rid IS NOT NULL AND l.rid <> 'SEA' AND "
-                                "l.nome LIKE ? ORDER BY nome ASC LIMIT 0, 100";
+enum Mode { Kept, Fresh, Scan };
 
-struct Databases
+// Two home folders, each with a working copy: the shipped one and one
+// without the indexes on names.
+struct Homes
 {
-    QTemporaryDir dir;
-    QString indexed;
-    QString unindexed;
-    bool ok = false;
+    QTemporaryDir indexed;
+    QTemporaryDir unindexed;
+    bool ok = true;
 
-    Databases()
+    Homes()
     {
         const QByteArray env = qgetenv("TAVRELO_BUNDLE");
         const QString bundle
             = env.isEmpty() ? QStringLiteral(TAVRELO_BUNDLE_DIR) : QString::fromLocal8Bit(env);
         const QString shipped = QDir(bundle).filePath(QStringLiteral("tavrelo.db"));
-        indexed = dir.filePath(QStringLiteral("indexed.db"));
-        unindexed = dir.filePath(QStringLiteral("unindexed.db"));
-        if (!QFile::copy(shipped, indexed) || !QFile::copy(shipped, unindexed)) {
+        for (QTemporaryDir *home : { &indexed, &unindexed }) {
+            const QString documents = QDir(home->path()).filePath(QStringLiteral("Documents"));
+            const QString working = QDir(documents).filePath(QStringLiteral("tavrelo.db"));
+            ok = ok && QDir().mkpath(documents) && QFile::copy(shipped, working)
+                && QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        if (!ok) {
             std::fprintf(stderr, "bench_database: cannot copy %s\n", qPrintable(shipped));
             return;
         }
-        QFile::setPermissions(unindexed, QFile::ReadOwner | QFile::WriteOwner);
-        sqlite3 *db = nullptr;
-        ok = sqlite3_open(unindexed.toUtf8().constData(), &db) == SQLITE_OK
-            && sqlite3_exec(db, "DROP INDEX localita_nome;", nullptr, nullptr, nullptr)
-                == SQLITE_OK;
-        sqlite3_close(db);
+        PlatformHome::setPath(unindexed.path());
+        auto db = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+        const auto names = db ? db->executeQuery(QStringLiteral(
+                               "SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                               "(name LIKE '%nome%' OR name LIKE '%sigla%')"))
+                              : std::nullopt;
+        ok = names && !names->isEmpty();
+        for (const QueryRow &row : names.value_or(QueryResult()))
+            ok = ok
+                && db->executeNonQuery(
+                    QStringLiteral("DROP INDEX ") + row.value("name").toString());
     }
 };
 
-Databases &databases()
+Homes &homes()
 {
-    static Databases d;
-    return d;
+    static Homes h;
+    return h;
 }
 
-// One search as the application runs it: prepare, bind the pattern, step
-// through the rows reading every column, finalize.
-void search(benchmark::State &state, bool withIndex, const char *pattern)
+void search(
+    benchmark::State &state, NameSearch::Query query, bool english, const QString &text, Mode mode)
 {
-    Databases &d = databases();
-    if (!d.ok) {
+    Homes &h = homes();
+    if (!h.ok) {
         state.SkipWithError("no database");
         return;
     }
-    sqlite3 *db = nullptr;
-    const QString path = withIndex ? d.indexed : d.unindexed;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    int rows = 0;
+    PlatformHome::setPath(mode == Scan ? h.unindexed.path() : h.indexed.path());
+    NameSearch kept;
+    qsizetype rows = kept.search(query, text, english).size();
     for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kCitySearch, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, pattern, -1, SQLITE_STATIC);
-        rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            ++rows;
+        if (mode == Fresh) {
+            NameSearch fresh;
+            rows = fresh.search(query, text, english).size();
+        } else {
+            rows = kept.search(query, text, english).size();
         }
-        sqlite3_finalize(st);
     }
-    state.counters["rows"] = rows;
-    sqlite3_close(db);
+    state.counters["rows"] = double(rows);
 }
 
-void BM_PrefixSearchIndexed(benchmark::State &state, const char *pattern)
+void registerAll()
 {
-    search(state, true, pattern);
+    const struct
+    {
+        NameSearch::Query query;
+        const char *name;
+    } queries[] = {
+        { NameSearch::Cities, "cities" },
+        { NameSearch::Sea, "sea" },
+        { NameSearch::Snow, "snow" },
+        { NameSearch::Roads, "roads" },
+        { NameSearch::WebcamsAndReports, "webcams" },
+        { NameSearch::ItalianLocalities, "picker" },
+    };
+    const char *const texts[] = { "S", "Sa", "Sant", "Sz" };
+    const struct
+    {
+        Mode mode;
+        const char *name;
+    } modes[] = { { Kept, "kept" }, { Fresh, "fresh" }, { Scan, "scan" } };
+    for (const auto &q : queries) {
+        for (const bool english : { false, true }) {
+            for (const char *text : texts) {
+                for (const auto &m : modes) {
+                    const std::string name
+                        = std::string(q.name) + (english ? "/en/" : "/it/") + text + "/" + m.name;
+                    const NameSearch::Query query = q.query;
+                    const QString typed = QString::fromUtf8(text);
+                    const Mode mode = m.mode;
+                    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
+                        search(state, query, english, typed, mode);
+                    })->Unit(benchmark::kMicrosecond);
+                }
+            }
+        }
+    }
 }
-void BM_PrefixSearchUnindexed(benchmark::State &state, const char *pattern)
-{
-    search(state, false, pattern);
-}
-
-BENCHMARK_CAPTURE(BM_PrefixSearchIndexed, Rom, "Rom%");
-BENCHMARK_CAPTURE(BM_PrefixSearchUnindexed, Rom, "Rom%");
-BENCHMARK_CAPTURE(BM_PrefixSearchIndexed, San, "San%");
-BENCHMARK_CAPTURE(BM_PrefixSearchUnindexed, San, "San%");
-BENCHMARK_CAPTURE(BM_PrefixSearchIndexed, Sauze_apostrophe, "Sauze d'%");
-BENCHMARK_CAPTURE(BM_PrefixSearchUnindexed, Sauze_apostrophe, "Sauze d'%");
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

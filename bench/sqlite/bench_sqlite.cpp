@@ -1,5 +1,7 @@
-// Prefix name search through Sqlite, as the search tab and the locality
-// picker run it: "nome LIKE 'Mon%'" with a LIMIT of 50, over 20,000 rows.
+// A plain prefix name search through Sqlite, "nome LIKE 'Mon%'" with a LIMIT
+// of 50, over 20,000 rows. (The search tab and the locality picker state the
+// range of names on a BINARY index instead, and keep their connection:
+// bench_database times them.)
 //
 // SQLite's LIKE is case-insensitive for ASCII, so it can use an index on the
 // name only when that index compares with NOCASE, or when the connection sets
@@ -14,7 +16,7 @@
 //   NocaseIndex        an index on the name COLLATE NOCASE
 //   CaseSensitiveLike  BINARY index with PRAGMA case_sensitive_like = ON
 //   NocaseIndexFreshConnection  as NocaseIndex, opening the database for
-//                      each search, as every caller does
+//                      each search
 
 #include "PlatformHome.h"
 #include "Sqlite.h"

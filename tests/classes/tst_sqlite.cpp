@@ -5,10 +5,12 @@
 #include "Sqlite.h"
 #include "TestHome.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 Q_DECLARE_METATYPE(Sqlite::Failure)
@@ -354,6 +356,67 @@ private slots:
             QStringLiteral("INSERT INTO preferiti (id, type) VALUES (1, 1)")));
         QCOMPARE(writer->lastFailure(), Sqlite::Failure::None);
         QCOMPARE(reader->executeQuery(QStringLiteral("SELECT * FROM preferiti"))->size(), 1);
+    }
+
+    // A kept statement is prepared at its first call and reused with new
+    // values; reset after each call it holds no lock, so another instance
+    // writes between two calls and the next call reads what it wrote.
+    void keptStatementsArePreparedOnceAndHoldNoLock()
+    {
+        auto db = openFixture();
+        auto writer = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+        QVERIFY(db && writer);
+        QVERIFY(!db->keepsStatements());
+        db->setKeepsStatements(true);
+        const QString byId = QStringLiteral("SELECT nome FROM preferiti WHERE id = ?");
+        QCOMPARE(db->executeQuery(byId, { 1234 })->first().value("nome").toString(),
+            QStringLiteral("Cervinia"));
+        QVERIFY(db->executeQuery(byId, { 7 })->isEmpty());
+        QCOMPARE(db->keptStatementCount(), 1);
+
+        QVERIFY(writer->executeNonQuery(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(writer->executeNonQuery(
+            QStringLiteral("INSERT INTO preferiti (id, type, nome) VALUES (7, 0, 'Aosta')")));
+        QVERIFY(!db->executeQuery(byId, { 7 }));
+        QCOMPARE(db->lastFailure(), Sqlite::Failure::Busy);
+        QVERIFY(writer->executeNonQuery(QStringLiteral("COMMIT")));
+        QCOMPARE(db->executeQuery(byId, { 7 })->first().value("nome").toString(),
+            QStringLiteral("Aosta"));
+        QVERIFY(db->executeNonQuery(QStringLiteral("DELETE FROM preferiti WHERE id = ?"), { 7 }));
+        QVERIFY(db->executeQuery(byId, { 7 })->isEmpty());
+        QCOMPARE(db->keptStatementCount(), 2);
+
+        db->setKeepsStatements(false);
+        QCOMPARE(db->keptStatementCount(), 0);
+        QCOMPARE(db->executeQuery(byId, { 1234 })->size(), 1);
+        QCOMPARE(db->keptStatementCount(), 0);
+    }
+
+    // A file renamed over the open one, or its removal, is told; a write
+    // through another connection is not.
+    void aReplacedFileIsTold()
+    {
+        auto db = openFixture();
+        QVERIFY(db);
+        QVERIFY(!db->fileReplaced());
+        const QString path = PlatformHome::documentsPath() + QStringLiteral("/tavrelo.db");
+        const QString fresh = path + QStringLiteral(".new");
+        {
+            auto other = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+            QVERIFY(other->executeNonQuery(QStringLiteral("DELETE FROM preferiti")));
+        }
+        QVERIFY(!db->fileReplaced());
+        QVERIFY(QFile::copy(path, fresh));
+        QVERIFY(!db->fileReplaced());
+        QVERIFY(
+            std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData())
+            == 0);
+        QVERIFY(db->fileReplaced());
+
+        auto again = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+        QVERIFY(again && !again->fileReplaced());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(again->fileReplaced());
     }
 
     // Only a read that reaches the end of the rows answers them; one that

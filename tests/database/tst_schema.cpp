@@ -510,23 +510,28 @@ void TestSchema::browseAndPickerColumns()
 
 void TestSchema::nameSearchUsesIndex()
 {
-    // The prefix searches bind "text%" to LIKE; the name columns carry NOCASE
-    // indexes so that SQLite narrows them to a range instead of a full scan.
+    // The prefix searches state the range of names that LIKE "text%" can
+    // match ("RO" up to "rp" for "Ro"); the name columns carry plain (BINARY)
+    // indexes, which SQLite walks over that range in name order, so that a
+    // search stops at its limit with no sort (the statements of the search
+    // and their plans are in tst_statements).
     const struct
     {
         const char *table, *column;
     } cols[] = { { "localita", "nome" }, { "localita", "nome_eng" }, { "neve", "nome" },
-        { "surf_spot", "nome" }, { "strade", "nome" }, { "tratti", "nome" },
+        { "surf_spot", "nome" }, { "strade", "nome" }, { "strade", "sigla" }, { "tratti", "nome" },
         { "caselli", "nome" } };
     for (const auto &c : cols) {
-        const auto plan
-            = m_db.rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE %2 LIKE 'Ro%'")
-                            .arg(QLatin1String(c.table), QLatin1String(c.column)));
+        const auto plan = m_db.rows(
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE %2 >= 'RO' AND %2 < 'rp' "
+                           "AND %2 LIKE 'Ro%' ORDER BY %2 LIMIT 10")
+                .arg(QLatin1String(c.table), QLatin1String(c.column)));
         QString text;
         for (const auto &r : plan)
             text += r.last().toString() + QLatin1Char(';');
-        QVERIFY2(text.contains(QLatin1String("USING INDEX"))
-                || text.contains(QLatin1String("USING COVERING INDEX")),
+        QVERIFY2((text.contains(QLatin1String("USING INDEX"))
+                     || text.contains(QLatin1String("USING COVERING INDEX")))
+                && !text.contains(QLatin1String("TEMP B-TREE")),
             qPrintable(QStringLiteral("%1.%2: %3")
                            .arg(QLatin1String(c.table), QLatin1String(c.column), text)));
     }

@@ -1,10 +1,13 @@
 // Every statement the application runs on the location database, in its
 // Italian and English forms, prepared and run through Sqlite on a working copy
 // of the shipped tavrelo.db, with real codes and known answers.
+#include "NSFileManager.h"
+#include "NameSearch.h"
 #include "PlatformHome.h"
 #include "RowMatch.h"
 #include "Sqlite.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using Rows = QVariantList; // of QVariantMap: each a subset that some row must match
@@ -18,11 +21,23 @@ private slots:
     void cleanupTestCase();
     void statement_data();
     void statement();
+    void nameSearch_data();
+    void nameSearch();
+    void nameSearchAnswersAsWithoutRanges_data();
+    void nameSearchAnswersAsWithoutRanges();
+    void nameSearchWalksNameIndexes_data();
+    void nameSearchWalksNameIndexes();
     void groupByNeedsQualifiedColumn_data();
     void groupByNeedsQualifiedColumn();
     void favourites();
+    void nameSearchFollowsAReplacedDatabase();
 
 private:
+    static QString workingCopy()
+    {
+        return QDir(PlatformHome::documentsPath()).filePath(QStringLiteral("tavrelo.db"));
+    }
+
     std::optional<QueryResult> run(const QString &sql, const QVariantList &args = {})
     {
         auto db = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
@@ -38,8 +53,7 @@ void TestStatements::initTestCase()
     PlatformHome::setPath(m_home.path());
     const QString shipped
         = QDir(qEnvironmentVariable("TAVRELO_BUNDLE")).filePath(QStringLiteral("tavrelo.db"));
-    const QString working
-        = QDir(PlatformHome::documentsPath()).filePath(QStringLiteral("tavrelo.db"));
+    const QString working = workingCopy();
     QVERIFY(QDir().mkpath(PlatformHome::documentsPath()));
     QVERIFY2(QFile::copy(shipped, working), qPrintable(shipped));
     QVERIFY(QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner));
@@ -275,127 +289,6 @@ void TestStatements::statement_data()
         "n.nid = l.nid GROUP BY l.nid ORDER BY l.nid ASC",
         none, {}, { "nid", "nome" }, 2, 20, { r({ { "nid", "CH" }, { "nome", "Switzerland" } }) });
 
-    // --- search tab, scoped name search ------------------------------------
-    const QString cityIt = "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome as "
-                           "nazione, 0 as type FROM localita as l LEFT JOIN "
-                           "province as p ON p.pid = l.pid JOIN nazioni as n ON n.nid = l.nid "
-                           "WHERE l.rid IS NOT NULL AND l.rid <> 'SEA' AND "
-                           "l.nome LIKE ? ORDER BY nome ASC LIMIT 0, 100";
-    const QString cityEn = "SELECT l.lid as id, l.nome_eng as nome, p.nome as provincia, "
-                           "n.nome_eng as nazione, 0 as type FROM localita as l "
-                           "LEFT JOIN province as p ON p.pid = l.pid JOIN nazioni as n ON n.nid = "
-                           "l.nid WHERE l.rid IS NOT NULL AND l.rid <> "
-                           "'SEA' AND l.nome_eng LIKE ? ORDER BY nome ASC LIMIT 0, 100";
-    add("city search it", cityIt, none, { "Roma%" }, place, 1, 100,
-        { r({ { "id", 58091 }, { "nome", "Roma" }, { "provincia", "Roma" }, { "nazione", "Italia" },
-            { "type", 0 } }) });
-    add("city search en", cityEn, none, { "Rome%" }, place, 1, 100,
-        { r({ { "id", 58091 }, { "nome", "Rome" }, { "provincia", "Roma" },
-            { "nazione", "Italy" } }) });
-    add("city search ignores ASCII case", cityIt, none, { "rOMA%" }, place, 1, 100,
-        { r({ { "id", 58091 } }) });
-    add("city search abroad", cityIt, none, { "Monaco di%" }, place, 1, 5,
-        { r({ { "nome", "Monaco di Baviera" }, { "provincia", QVariant() },
-            { "nazione", "Germania" } }) });
-    add("city search apostrophe", cityIt, none, { "Sauze d'%" }, place, 1, 1,
-        { r({ { "nome", "Sauze d'Oulx" }, { "provincia", "Torino" } }) });
-    add("city search never finds a sea sector", cityIt, none, { "Mar Ligure%" }, place, 0, 0, {});
-    add("city search never finds a gulf", cityEn, none, { "Golfo di%" }, place, 0, 0, {});
-    add("city search limit", cityIt, none, { "San%" }, place, 100, 100, {});
-
-    const QString seaIt
-        = "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome as nazione, 1 as type "
-          "FROM localita as l LEFT JOIN "
-          "province as p ON p.pid = l.pid LEFT JOIN nazioni as n ON n.nid = l.nid WHERE l.mare = 1 "
-          "AND l.nome LIKE ? UNION "
-          "SELECT m.mid as id, m.nome as nome, null as provincia, n.nome as nazione, 2 as type "
-          "FROM mari as m JOIN localita as "
-          "l ON l.lid = m.lid JOIN nazioni as n ON n.nid = l.nid WHERE m.nome LIKE ? UNION SELECT "
-          "s.sid as id, s.nome as nome, "
-          "p.nome as provincia, null as nazione, 3 as type FROM surf_spot as s JOIN localita as l "
-          "ON l.lid = s.lid JOIN "
-          "province as p ON p.pid = l.pid WHERE s.nome LIKE ? ORDER BY nome ASC LIMIT 0, 40";
-    const QString seaEn
-        = QString(seaIt)
-              .replace("l.nome as nome, p.nome as provincia, n.nome as nazione, 1",
-                  "l.nome_eng as nome, p.nome as provincia, n.nome_eng as nazione, 1")
-              .replace("l.mare = 1 AND l.nome LIKE", "l.mare = 1 AND l.nome_eng LIKE")
-              .replace("null as provincia, n.nome as nazione, 2",
-                  "null as provincia, n.nome_eng as nazione, 2");
-    add("sea search sectors anywhere in the name", seaIt, none,
-        { "Tirreno%", "%Tirreno%", "Tirreno%" }, place, 3, 3,
-        { r({ { "nome", "Mar Tirreno centrale" }, { "provincia", QVariant() },
-            { "nazione", "Italia" }, { "type", 2 } }) });
-    add("sea search beach and spot", seaIt, none, { "Rimini%", "%Rimini%", "Rimini%" }, place, 2, 2,
-        { r({ { "nome", "Rimini" }, { "provincia", "Rimini" }, { "nazione", "Italia" },
-              { "type", 1 } }),
-            r({ { "nome", "Rimini" }, { "provincia", "Rimini" }, { "nazione", QVariant() },
-                { "type", 3 } }) });
-    add("sea search en", seaEn, none, { "Venice%", "%Venezia%", "Venice%" }, place, 1, 40,
-        { r({ { "nome", "Golfo di Venezia" }, { "nazione", "Italy" }, { "type", 2 } }) });
-    add("sea search foreign beach", seaEn, none, { "Nice%", "%Nice%", "Nice%" }, place, 1, 40,
-        { r({ { "nome", "Nice" }, { "provincia", QVariant() }, { "nazione", "France" },
-            { "type", 1 } }) });
-
-    const QString snowIt = "SELECT s.lid as id, s.nome as nome, p.nome as provincia, n.nome as "
-                           "nazione, 4 as type FROM neve as s JOIN localita "
-                           "as l ON l.lid = s.lid LEFT JOIN province as p ON p.pid = l.pid JOIN "
-                           "nazioni as n ON n.nid = l.nid WHERE s.nome LIKE "
-                           "? ORDER BY nome ASC LIMIT 0, 40";
-    add("snow search", snowIt, none, { "Cortina%" }, place, 1, 1,
-        { r({ { "nome", "Cortina d'Ampezzo" }, { "provincia", "Belluno" }, { "nazione", "Italia" },
-            { "type", 4 } }) });
-    add("snow search en", QString(snowIt).replace("n.nome as nazione", "n.nome_eng as nazione"),
-        none, { "Garmisch%" }, place, 1, 1,
-        { r({ { "nome", "Garmisch-Classic" }, { "provincia", QVariant() },
-            { "nazione", "Germany" } }) });
-
-    const QString roads = "SELECT id, sigla || ' ' || nome as nome, null as provincia, null as "
-                          "nazione, 5 as type FROM strade WHERE nome LIKE ? "
-                          "OR sigla LIKE ? UNION SELECT t.id as id, t.nome as nome, 'Tratto della "
-                          "' || s.sigla || ' ' || s.nome as provincia, "
-                          "null as nazione, 6 as type FROM tratti as t JOIN strade as s ON s.id = "
-                          "t.idstrada WHERE t.nome LIKE ? UNION SELECT "
-                          "c.id as id, c.nome as nome, 'Casello della ' || s.sigla || ' ' || "
-                          "s.nome as provincia, null as nazione, 7 as type "
-                          "FROM caselli as c JOIN strade as s ON s.id = c.idstrada WHERE c.nome "
-                          "LIKE ? ORDER BY nome ASC LIMIT 0, 20";
-    add("road search by code", roads, none, { "A1%", "A1", "A1%", "A1%" }, place, 1, 1,
-        { r({ { "nome", "A1 Autostrada del Sole (Milano-Napoli)" }, { "provincia", QVariant() },
-            { "nazione", QVariant() }, { "type", 5 } }) });
-    add("road search by code, small letters", roads, none,
-        { "ss106%", "ss106", "ss106%", "ss106%" }, place, 1, 1,
-        { r({ { "nome", "SS106 Jonica" } }) });
-    add("road search by name", roads, none, { "Via%", "Via", "Via%", "Via%" }, place, 3, 20,
-        { r({ { "nome", "SS1 Via Aurelia" } }) });
-    add("road search sections and booths", roads, none,
-        { "Bolzano%", "Bolzano", "Bolzano%", "Bolzano%" }, place, 3, 20,
-        { r({ { "nome", "Bolzano Nord" },
-              { "provincia", "Casello della A22 Autostrada del Brennero (Brennero-Modena)" },
-              { "type", 7 } }),
-            r({ { "nome", "Bolzano - Trento" },
-                { "provincia", "Tratto della A22 Autostrada del Brennero (Brennero-Modena)" },
-                { "type", 6 } }) });
-
-    // User reports belong to municipalities: the sea sectors' hosts are left out.
-    const QString otherIt = "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome as "
-                            "nazione, 8 as type FROM localita as l LEFT JOIN "
-                            "province as p ON p.pid = l.pid JOIN nazioni as n ON n.nid = l.nid "
-                            "WHERE l.webcam = 1 AND l.nome LIKE ? UNION "
-                            "SELECT l.lid as id, l.nome as nome, p.nome as provincia, n.nome as "
-                            "nazione, 9 as type FROM localita as l LEFT JOIN "
-                            "province as p ON p.pid = l.pid JOIN nazioni as n ON n.nid = l.nid "
-                            "WHERE l.nid = 'IT' AND l.rid <> 'SEA' AND l.nome "
-                            "LIKE ? ORDER BY nome ASC LIMIT 0, 50";
-    add("webcam and reports search", otherIt, none, { "Cortina%", "Cortina%" }, place, 2, 5,
-        { r({ { "nome", "Cortina d'Ampezzo" }, { "type", 8 }, { "provincia", "Belluno" } }),
-            r({ { "nome", "Cortina d'Ampezzo" }, { "type", 9 } }) });
-    add("webcam search abroad", otherIt, none, { "Nizza%", "Nizza%" }, place, 1, 5,
-        { r({ { "nome", "Nizza" }, { "type", 8 }, { "provincia", QVariant() },
-            { "nazione", "Francia" } }) });
-    add("reports search skips sea hosts", otherIt, none, { "Mar Ligure%", "Mar Ligure%" }, place, 0,
-        0, {});
-
     // --- road list, locality picker ----------------------------------------
     add("road list", "SELECT * FROM strade ORDER BY sigla ASC;", none, {},
         { "id", "sigla", "nome" }, 40, 60,
@@ -410,27 +303,6 @@ void TestStatements::statement_data()
     add("picker localities en",
         "SELECT lid, nome_eng as nome FROM localita WHERE pid = '%@' ORDER BY nome_eng ASC;", "RM",
         {}, { "lid", "nome" }, 121, 121, { r({ { "lid", 58091 }, { "nome", "Rome" } }) });
-
-    const QString pickerIt = "SELECT l.lid as lid, l.nome as nome, p.nome as provincia, n.nome as "
-                             "nazione, 0 as type FROM localita as l JOIN "
-                             "nazioni as n ON n.nid = l.nid JOIN province as p ON p.pid = l.pid "
-                             "WHERE l.nid = 'IT' AND l.rid <> 'SEA' AND l.nome "
-                             "LIKE ? ORDER BY nome ASC LIMIT 0, 50";
-    const QStringList pickerKeys { "lid", "nome", "provincia", "nazione", "type" };
-    add("picker search apostrophe", pickerIt, none, { "Sauze d'%" }, pickerKeys, 1, 1,
-        { r({ { "lid", 1259 }, { "nome", "Sauze d'Oulx" }, { "provincia", "Torino" },
-            { "nazione", "Italia" } }) });
-    add("picker search only Italy", pickerIt, none, { "Monaco%" }, pickerKeys, 0, 50, {},
-        { r({ { "nome", "Monaco di Baviera" } }) });
-    add("picker search no sea host", pickerIt, none, { "Golfo di%" }, pickerKeys, 0, 0, {});
-    add("picker search limit", pickerIt, none, { "Ca%" }, pickerKeys, 50, 50, {});
-    add("picker search en",
-        QString(pickerIt)
-            .replace("l.nome as nome", "l.nome_eng as nome")
-            .replace("n.nome as nazione", "n.nome_eng as nazione")
-            .replace("l.nome LIKE", "l.nome_eng LIKE"),
-        none, { "Flor%" }, pickerKeys, 1, 5,
-        { r({ { "nome", "Florence" }, { "provincia", "Firenze" }, { "nazione", "Italy" } }) });
 }
 
 void TestStatements::statement()
@@ -465,6 +337,263 @@ void TestStatements::statement()
     for (const QVariant &unwanted : absent) {
         for (const QueryRow &row : *rows)
             QVERIFY2(!rowMatches(row, unwanted.toMap()), qPrintable(showRow(row)));
+    }
+}
+
+// ---------------------------------------------------------------- name search
+
+void TestStatements::nameSearch_data()
+{
+    QTest::addColumn<int>("query");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<Rows>("present");
+    QTest::addColumn<Rows>("absent");
+    auto add = [](const char *name, NameSearch::Query query, bool english, const QString &text,
+                   int least, int most, const Rows &present, const Rows &absent = {}) {
+        QTest::newRow(name) << int(query) << english << text << least << most << present << absent;
+    };
+    const bool it = false;
+    const bool en = true;
+
+    // --- search tab ------------------------------------------------------
+    add("city it", NameSearch::Cities, it, "Roma", 1, 100,
+        { r({ { "id", 58091 }, { "nome", "Roma" }, { "provincia", "Roma" }, { "nazione", "Italia" },
+            { "type", 0 } }) });
+    add("city en", NameSearch::Cities, en, "Rome", 1, 100,
+        { r({ { "id", 58091 }, { "nome", "Rome" }, { "provincia", "Roma" },
+            { "nazione", "Italy" } }) });
+    add("city ignores ASCII case", NameSearch::Cities, it, "rOMA", 1, 100,
+        { r({ { "id", 58091 } }) });
+    add("city abroad", NameSearch::Cities, it, "Monaco di", 1, 5,
+        { r({ { "nome", "Monaco di Baviera" }, { "provincia", QVariant() },
+            { "nazione", "Germania" } }) });
+    add("city apostrophe", NameSearch::Cities, it, "Sauze d'", 1, 1,
+        { r({ { "nome", "Sauze d'Oulx" }, { "provincia", "Torino" } }) });
+    add("city never finds a sea sector", NameSearch::Cities, it, "Mar Ligure", 0, 0, {});
+    add("city never finds a gulf", NameSearch::Cities, en, "Golfo di", 0, 0, {});
+    add("city limit", NameSearch::Cities, it, "San", 100, 100, {});
+
+    add("sea sectors anywhere in the name", NameSearch::Sea, it, "Tirreno", 3, 3,
+        { r({ { "nome", "Mar Tirreno centrale" }, { "provincia", QVariant() },
+            { "nazione", "Italia" }, { "type", 2 } }) });
+    add("sea beach and spot", NameSearch::Sea, it, "Rimini", 2, 2,
+        { r({ { "nome", "Rimini" }, { "provincia", "Rimini" }, { "nazione", "Italia" },
+              { "type", 1 } }),
+            r({ { "nome", "Rimini" }, { "provincia", "Rimini" }, { "nazione", QVariant() },
+                { "type", 3 } }) });
+    add("sea sector en", NameSearch::Sea, en, "Venezia", 1, 40,
+        { r({ { "nome", "Golfo di Venezia" }, { "nazione", "Italy" }, { "type", 2 } }) });
+    add("sea foreign beach en", NameSearch::Sea, en, "Nice", 1, 40,
+        { r({ { "nome", "Nice" }, { "provincia", QVariant() }, { "nazione", "France" },
+            { "type", 1 } }) });
+
+    add("snow", NameSearch::Snow, it, "Cortina", 1, 1,
+        { r({ { "nome", "Cortina d'Ampezzo" }, { "provincia", "Belluno" }, { "nazione", "Italia" },
+            { "type", 4 } }) });
+    add("snow en", NameSearch::Snow, en, "Garmisch", 1, 1,
+        { r({ { "nome", "Garmisch-Classic" }, { "provincia", QVariant() },
+            { "nazione", "Germany" } }) });
+
+    add("road by code", NameSearch::Roads, it, "A1", 1, 1,
+        { r({ { "nome", "A1 Autostrada del Sole (Milano-Napoli)" }, { "provincia", QVariant() },
+            { "nazione", QVariant() }, { "type", 5 } }) });
+    add("road by code, small letters", NameSearch::Roads, it, "ss106", 1, 1,
+        { r({ { "nome", "SS106 Jonica" } }) });
+    add("road by name", NameSearch::Roads, it, "Via", 3, 20,
+        { r({ { "nome", "SS1 Via Aurelia" } }) });
+    add("road sections and booths", NameSearch::Roads, en, "Bolzano", 3, 20,
+        { r({ { "nome", "Bolzano Nord" },
+              { "provincia", "Casello della A22 Autostrada del Brennero (Brennero-Modena)" },
+              { "type", 7 } }),
+            r({ { "nome", "Bolzano - Trento" },
+                { "provincia", "Tratto della A22 Autostrada del Brennero (Brennero-Modena)" },
+                { "type", 6 } }) });
+
+    // User reports belong to municipalities: the sea sectors' hosts are left out.
+    add("webcams and reports", NameSearch::WebcamsAndReports, it, "Cortina", 2, 5,
+        { r({ { "nome", "Cortina d'Ampezzo" }, { "type", 8 }, { "provincia", "Belluno" } }),
+            r({ { "nome", "Cortina d'Ampezzo" }, { "type", 9 } }) });
+    add("webcams abroad", NameSearch::WebcamsAndReports, it, "Nizza", 1, 5,
+        { r({ { "nome", "Nizza" }, { "type", 8 }, { "provincia", QVariant() },
+            { "nazione", "Francia" } }) });
+    add("reports skip sea hosts", NameSearch::WebcamsAndReports, it, "Mar Ligure", 0, 0, {});
+    add("reports limit en", NameSearch::WebcamsAndReports, en, "Sa", 50, 50,
+        { r({ { "type", 9 }, { "nazione", "Italy" } }) }, { r({ { "type", 0 } }) });
+
+    // --- locality picker ---------------------------------------------------
+    add("picker apostrophe", NameSearch::ItalianLocalities, it, "Sauze d'", 1, 1,
+        { r({ { "lid", 1259 }, { "nome", "Sauze d'Oulx" }, { "provincia", "Torino" },
+            { "nazione", "Italia" } }) });
+    add("picker only Italy", NameSearch::ItalianLocalities, it, "Monaco", 0, 50, {},
+        { r({ { "nome", "Monaco di Baviera" } }) });
+    add("picker no sea host", NameSearch::ItalianLocalities, it, "Golfo di", 0, 0, {});
+    add("picker limit", NameSearch::ItalianLocalities, it, "Ca", 50, 50, {});
+    add("picker en", NameSearch::ItalianLocalities, en, "Flor", 1, 5,
+        { r({ { "nome", "Florence" }, { "provincia", "Firenze" }, { "nazione", "Italy" } }) });
+}
+
+void TestStatements::nameSearch()
+{
+    QFETCH(int, query);
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    QFETCH(Rows, present);
+    QFETCH(Rows, absent);
+
+    NameSearch search;
+    const QVariantList rows = search.search(NameSearch::Query(query), text, english);
+    QVERIFY2(rows.size() >= least && rows.size() <= most, qPrintable(QString::number(rows.size())));
+    const QStringList keys = query == NameSearch::ItalianLocalities
+        ? QStringList { "lid", "nazione", "nome", "provincia", "type" }
+        : QStringList { "id", "nazione", "nome", "provincia", "type" };
+    for (const QVariant &row : rows) {
+        QCOMPARE(row.toMap().keys(), keys);
+        QVERIFY2(!row.toMap().value("nome").toString().isEmpty(), qPrintable(showRow(row.toMap())));
+    }
+    for (const QVariant &want : present) {
+        const bool found = std::any_of(rows.begin(), rows.end(),
+            [&](const QVariant &row) { return rowMatches(row.toMap(), want.toMap()); });
+        QVERIFY2(found, qPrintable(showRow(want.toMap())));
+    }
+    for (const QVariant &unwanted : absent) {
+        for (const QVariant &row : rows)
+            QVERIFY2(!rowMatches(row.toMap(), unwanted.toMap()), qPrintable(showRow(row.toMap())));
+    }
+}
+
+void TestStatements::nameSearchAnswersAsWithoutRanges_data()
+{
+    QTest::addColumn<int>("query");
+    QTest::addColumn<bool>("english");
+    const char *const names[]
+        = { "cities", "sea", "snow", "roads", "webcams and reports", "picker" };
+    for (int query = 0; query < NameSearch::kQueryCount; ++query) {
+        for (const bool english : { false, true }) {
+            QTest::addRow("%s %s", names[query], english ? "en" : "it") << query << english;
+        }
+    }
+}
+
+// The ranges that the statements state on their name indexes change no
+// answer: each statement gives the rows, in the order, of the same statement
+// without them, which SQLite answers by reading and sorting every match.
+// The texts are prefixes of many and of few names, in small letters and
+// capitals, with wildcards, an apostrophe and letters beyond ASCII (which
+// LIKE compares exactly).
+void TestStatements::nameSearchAnswersAsWithoutRanges()
+{
+    QFETCH(int, query);
+    QFETCH(bool, english);
+    const QString sql = NameSearch::statement(NameSearch::Query(query), english);
+    QString plain = sql;
+    plain.replace(
+        QRegularExpression(QStringLiteral(R"((\S+) >= \?1 AND \1 < \?2 AND \1 LIKE (\?\d))")),
+        QStringLiteral("\\1 LIKE \\2"));
+    plain.replace(QLatin1String("+l.nid"), QLatin1String("l.nid"));
+    QVERIFY2(!plain.contains(QLatin1String("?1")) && !plain.contains(QLatin1String("?2")),
+        qPrintable(plain));
+
+    QStringList texts { "S", "Sa", "Sant", "Sant'", "San G", "SAN", "sAnT", "sa", "ss", "A1", "a1",
+        "Ca", "Mo", "Ro", "Val", "Bolzano", "Cortina", "Tirreno", "Golfo", "Sauze d'", "_a", "%o",
+        "S_n", "%", "z", "Zz", "St. ", "x' OR 1=1 --" };
+    texts << QString::fromUtf8("É") << QString::fromUtf8("Ö") << QString::fromUtf8("Città");
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        texts << QString(QLatin1Char(letter));
+
+    auto db = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+    QVERIFY(db);
+    NameSearch search;
+    for (const QString &text : std::as_const(texts)) {
+        const auto want = db->executeQueryArguments(plain, NameSearch::arguments(text));
+        QVERIFY(want);
+        const QVariantList got = search.search(NameSearch::Query(query), text, english);
+        QCOMPARE(got.size(), want->size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QVERIFY2(got.at(i).toMap() == want->at(i),
+                qPrintable(QStringLiteral("'%1' row %2: %3 where %4 was expected")
+                               .arg(text)
+                               .arg(i)
+                               .arg(showRow(got.at(i).toMap()), showRow(want->at(i)))));
+        }
+    }
+}
+
+void TestStatements::nameSearchWalksNameIndexes_data()
+{
+    QTest::addColumn<int>("query");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("indexes"); // each walked over a range of names
+
+    QTest::newRow("cities it") << int(NameSearch::Cities) << false
+                               << QStringList { "localita_nome" };
+    QTest::newRow("cities en") << int(NameSearch::Cities) << true
+                               << QStringList { "localita_nome_eng" };
+    QTest::newRow("sea it") << int(NameSearch::Sea) << false
+                            << QStringList { "localita_nome_mare", "surf_spot_nome" };
+    QTest::newRow("sea en") << int(NameSearch::Sea) << true
+                            << QStringList { "localita_nome_eng_mare", "surf_spot_nome" };
+    QTest::newRow("snow it") << int(NameSearch::Snow) << false << QStringList { "neve_nome" };
+    QTest::newRow("snow en") << int(NameSearch::Snow) << true << QStringList { "neve_nome" };
+    QTest::newRow("roads") << int(NameSearch::Roads) << false
+                           << QStringList { "strade_nome", "strade_sigla", "tratti_nome",
+                                  "caselli_nome" };
+    QTest::newRow("webcams and reports it")
+        << int(NameSearch::WebcamsAndReports) << false
+        << QStringList { "localita_nome_webcam", "localita_nome" };
+    QTest::newRow("webcams and reports en")
+        << int(NameSearch::WebcamsAndReports) << true
+        << QStringList { "localita_nome_eng_webcam", "localita_nome_eng" };
+    QTest::newRow("picker it") << int(NameSearch::ItalianLocalities) << false
+                               << QStringList { "localita_nome" };
+    QTest::newRow("picker en") << int(NameSearch::ItalianLocalities) << true
+                               << QStringList { "localita_nome_eng" };
+}
+
+// Each arm over localities walks a name index in the answer's order and
+// stops at the limit: no full read of the table, no walk of Italy through
+// the nation index, and no sort of its matches. A sort is left only to the
+// arms over the few dozen sea sectors (a name containing the text) and roads
+// (a code and a name joined).
+void TestStatements::nameSearchWalksNameIndexes()
+{
+    QFETCH(int, query);
+    QFETCH(bool, english);
+    QFETCH(QStringList, indexes);
+
+    auto db = Sqlite::initWithFile(QStringLiteral("tavrelo.db"));
+    QVERIFY(db);
+    db->setKeepsStatements(true); // planned as the search's connection plans
+    const auto plan = db->executeQueryArguments(QStringLiteral("EXPLAIN QUERY PLAN ")
+            + NameSearch::statement(NameSearch::Query(query), english),
+        NameSearch::arguments(QStringLiteral("S")));
+    QVERIFY(plan);
+    QMap<int, QStringList> steps; // by the step they belong to
+    QString text;
+    for (const QueryRow &row : *plan) {
+        steps[row.value("parent").toInt()] << row.value("detail").toString();
+        text += row.value("detail").toString() + QLatin1Char('\n');
+    }
+    for (const QString &index : std::as_const(indexes)) {
+        const QRegularExpression walk(
+            QStringLiteral(R"(USING (COVERING )?INDEX %1 \((\w+)>\? AND \2<\?\))").arg(index));
+        QVERIFY2(walk.match(text).hasMatch(), qPrintable(index + QLatin1String(":\n") + text));
+    }
+    QVERIFY2(!text.contains(QRegularExpression(
+                 QStringLiteral("^SCAN l\\b"), QRegularExpression::MultilineOption)),
+        qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("localita_nid")), qPrintable(text));
+    const QRegularExpression readsLocalities(
+        QStringLiteral("^(SCAN|SEARCH) l (?!USING INTEGER PRIMARY KEY)"));
+    for (const QStringList &siblings : std::as_const(steps)) {
+        if (!siblings.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
+            continue;
+        for (const QString &step : siblings)
+            QVERIFY2(!readsLocalities.match(step).hasMatch(), qPrintable(text));
     }
 }
 
@@ -582,6 +711,41 @@ void TestStatements::favourites()
     QCOMPARE(db->executeQuery(count)->first().value("tot").toInt(), 3);
     QVERIFY(db->executeNonQuery("DELETE FROM preferiti WHERE id = ? AND type = ?", { 58091, 8 }));
     QCOMPARE(db->executeQuery(count)->first().value("tot").toInt(), 3);
+}
+
+// The search keeps one connection with its statements between searches,
+// and opens the working copy again once a new file has been put in its
+// place, as the database refresh does at launch (a rename over it).
+void TestStatements::nameSearchFollowsAReplacedDatabase()
+{
+    NameSearch search;
+    QVERIFY(search.search(NameSearch::Cities, QStringLiteral("Zzyzx"), false).isEmpty());
+    Sqlite *kept = search.connection();
+    QVERIFY(kept);
+    QVERIFY(!search.search(NameSearch::Cities, QStringLiteral("Roma"), false).isEmpty());
+    QVERIFY(!search.search(NameSearch::Snow, QStringLiteral("Cortina"), false).isEmpty());
+    QCOMPARE(search.connection(), kept);
+    QCOMPARE(kept->keptStatementCount(), 2);
+
+    const QString working = workingCopy();
+    const QString fresh = working + QStringLiteral(".new");
+    QVERIFY(QFile::copy(working, fresh));
+    QVERIFY(QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner));
+    {
+        auto db = Sqlite::initWithFile(QStringLiteral("tavrelo.db.new"));
+        QVERIFY(db);
+        QVERIFY(db->executeNonQuery(QStringLiteral(
+            "INSERT INTO localita (lid, nome, nome_eng, pid, rid, nid) VALUES (99999, 'Zzyzx', "
+            "'Zzyzx', 'RM', '12', 'IT')")));
+    }
+    QVERIFY(NSFileManager::defaultManager()->replaceItemAtPathWithItemAtPathError(working, fresh));
+    QVERIFY(kept->fileReplaced());
+
+    const QVariantList found = search.search(NameSearch::Cities, QStringLiteral("Zzyzx"), false);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().toMap().value("id").toInt(), 99999);
+    QVERIFY(search.connection());
+    QVERIFY(!search.connection()->fileReplaced());
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

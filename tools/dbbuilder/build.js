@@ -493,10 +493,17 @@ CREATE TABLE caselli (id INTEGER PRIMARY KEY, nome TEXT NOT NULL, idstrada INTEG
 CREATE TABLE preferiti (id INTEGER NOT NULL, type INTEGER NOT NULL, lastView INTEGER, nome TEXT, pid TEXT, nid TEXT, PRIMARY KEY (id, type));
 `;
 
-// Name searches use LIKE, which ignores ASCII case, so their indexes are
-// NOCASE; browse and join columns compare exactly.
-const INDEXES = `CREATE INDEX localita_nome ON localita (nome COLLATE NOCASE);
-CREATE INDEX localita_nome_eng ON localita (nome_eng COLLATE NOCASE);
+// The name searches answer their rows in SQLite's default (BINARY) order of
+// names, each arm stating the range of names its LIKE prefix can match, so
+// SQLite walks a BINARY name index in the answer's order and stops at the
+// search's limit. Beaches and webcams are a few dozen localities each: their
+// partial indexes hold just them. Browse and join columns compare exactly.
+const INDEXES = `CREATE INDEX localita_nome ON localita (nome);
+CREATE INDEX localita_nome_eng ON localita (nome_eng);
+CREATE INDEX localita_nome_mare ON localita (nome) WHERE mare = 1;
+CREATE INDEX localita_nome_eng_mare ON localita (nome_eng) WHERE mare = 1;
+CREATE INDEX localita_nome_webcam ON localita (nome) WHERE webcam = 1;
+CREATE INDEX localita_nome_eng_webcam ON localita (nome_eng) WHERE webcam = 1;
 CREATE INDEX localita_pid ON localita (pid);
 CREATE INDEX localita_nid ON localita (nid);
 CREATE INDEX localita_rid ON localita (rid);
@@ -504,13 +511,13 @@ CREATE INDEX province_rid ON province (rid);
 CREATE INDEX nazioni_zid ON nazioni (zid);
 CREATE INDEX mari_lid ON mari (lid);
 CREATE INDEX surf_spot_lid ON surf_spot (lid);
-CREATE INDEX surf_spot_nome ON surf_spot (nome COLLATE NOCASE);
-CREATE INDEX neve_nome ON neve (nome COLLATE NOCASE);
-CREATE INDEX strade_sigla ON strade (sigla COLLATE NOCASE);
-CREATE INDEX strade_nome ON strade (nome COLLATE NOCASE);
-CREATE INDEX tratti_nome ON tratti (nome COLLATE NOCASE);
+CREATE INDEX surf_spot_nome ON surf_spot (nome);
+CREATE INDEX neve_nome ON neve (nome);
+CREATE INDEX strade_sigla ON strade (sigla);
+CREATE INDEX strade_nome ON strade (nome);
+CREATE INDEX tratti_nome ON tratti (nome);
 CREATE INDEX tratti_idstrada ON tratti (idstrada);
-CREATE INDEX caselli_nome ON caselli (nome COLLATE NOCASE);
+CREATE INDEX caselli_nome ON caselli (nome);
 CREATE INDEX caselli_idstrada ON caselli (idstrada);
 `;
 
