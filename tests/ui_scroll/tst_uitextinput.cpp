@@ -73,6 +73,26 @@ public:
     }
 };
 
+// Two fields one above the other in a window, tagged 1 and 2, with one
+// delegate.
+struct TwoFields
+{
+    UIWindow window;
+    UITextField *first = new UITextField(QRectF(10, 100, 200, 30));
+    UITextField *second = new UITextField(QRectF(10, 140, 200, 30));
+    FieldDelegate delegate;
+
+    TwoFields()
+    {
+        first->setTag(1);
+        second->setTag(2);
+        window.addSubview(first);
+        window.addSubview(second);
+        first->setDelegate(&delegate);
+        second->setDelegate(&delegate);
+    }
+};
+
 class ViewDelegate : public UITextViewDelegate
 {
 public:
@@ -282,22 +302,16 @@ void TstUITextInput::textFromCodeIsNoEdit()
 void TstUITextInput::returnMovesAlongTheFields()
 {
     // Return on field 1 moves to field 2; Return on field 2 ends editing.
-    UIWindow window;
-    auto *first = new UITextField(QRectF(10, 100, 200, 30));
-    first->setTag(1);
-    auto *second = new UITextField(QRectF(10, 140, 200, 30));
-    second->setTag(2);
-    window.addSubview(first);
-    window.addSubview(second);
-    FieldDelegate delegate;
+    TwoFields fields;
+    UITextField *first = fields.first;
+    UITextField *second = fields.second;
+    FieldDelegate &delegate = fields.delegate;
     delegate.onReturn = [&](UITextField *f) {
         if (f == first)
             second->becomeFirstResponder();
         else
             f->resignFirstResponder();
     };
-    first->setDelegate(&delegate);
-    second->setDelegate(&delegate);
     KeyboardLog keyboard;
 
     QVERIFY(first->becomeFirstResponder());
@@ -384,16 +398,10 @@ void TstUITextInput::editingBeginsAtANativePress()
 
 void TstUITextInput::delegateCanRefuse()
 {
-    UIWindow window;
-    auto *first = new UITextField(QRectF(10, 100, 200, 30));
-    first->setTag(1);
-    auto *second = new UITextField(QRectF(10, 140, 200, 30));
-    second->setTag(2);
-    window.addSubview(first);
-    window.addSubview(second);
-    FieldDelegate delegate;
-    first->setDelegate(&delegate);
-    second->setDelegate(&delegate);
+    TwoFields fields;
+    UITextField *first = fields.first;
+    UITextField *second = fields.second;
+    FieldDelegate &delegate = fields.delegate;
 
     delegate.allowBegin = false;
     QVERIFY(!first->becomeFirstResponder());
