@@ -1,8 +1,9 @@
 // One frame of a scrolling list: a 100-row table in a window is moved by one
 // screen (every row on screen changes, so each is filled again from a reused
 // cell), laid out, and the window's scene is painted into an image, as the
-// display would do. The phone draws a frame every 16 ms; this is the budget
-// the list screens must stay well inside.
+// display would do, at 1 and 2 pixels per point. The phone draws a frame
+// every 16.7 ms; this is the budget the list screens must stay well inside
+// (a quarter of it at most); each run's label gives the share a frame took.
 //
 //   bench_ui_table [--benchmark_filter=...]    (offscreen; TAVRELO_BUNDLE names another bundle)
 #include "NSBundle.h"
@@ -16,7 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
+
+constexpr double kFrameBudget = 1.0 / 60; // seconds
 
 // A day-list row: a title, a detail, a weather symbol and a disclosure mark.
 class Rows : public UITableViewDataSource
@@ -58,6 +63,7 @@ void BM_ScrollOneScreenFrame(benchmark::State &state)
     QImage frame(QSize(320, 480) * int(scale), QImage::Format_ARGB32_Premultiplied);
     const qreal maxY = table->maximumContentOffset().y();
     qreal y = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         y += table->bounds().height();
         if (y > maxY)
@@ -70,9 +76,22 @@ void BM_ScrollOneScreenFrame(benchmark::State &state)
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
-    state.SetLabel(QStringLiteral("%1 cells for 100 rows").arg(rows.made).toStdString());
+    const double perFrame
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / double(qMax<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel(QStringLiteral("%1 cells for 100 rows, %2 % of the frame budget")
+                       .arg(rows.made)
+                       .arg(100 * perFrame / kFrameBudget, 0, 'f', 1)
+                       .toStdString());
 }
-BENCHMARK(BM_ScrollOneScreenFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The phone's first screens are of 1 pixel per point, the later ones of 2:
+// "scale:2" is the frame a user of a double-density screen waits for.
+BENCHMARK(BM_ScrollOneScreenFrame)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

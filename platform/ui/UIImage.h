@@ -41,7 +41,10 @@ public:
     bool isVector() const;
 
     // Draws the whole picture into `target` (in the painter's coordinates),
-    // stretched to it.
+    // stretched to it. A drawing, or a raster that must be stretched, is
+    // rendered once for each size and position within a device pixel it is
+    // drawn at, and that rendering is copied by the next paints: icons of a
+    // scrolling list cost a copy, at any scale.
     void drawInRect(QPainter *painter, const QRectF &target, qreal opacity = 1) const;
     // The picture rendered at `scale` pixels per point.
     QImage toQImage(qreal scale = 1) const;
@@ -50,5 +53,12 @@ public:
 
 private:
     struct Data;
+    struct Placement;
+    struct Rendering;
+    // Draws the picture itself, rendered or stretched now.
+    void render(QPainter *painter, const QRectF &target) const;
+    // The picture rendered to land `at`, from the renderings kept or new.
+    Rendering renderingAt(const Placement &at) const;
+
     QSharedPointer<const Data> d;
 };

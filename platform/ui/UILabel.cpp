@@ -1,6 +1,10 @@
 #include "UILabel.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace {
 // No shrunk text goes below this size, whatever the label's minimum: smaller
@@ -9,6 +13,17 @@ namespace {
 constexpr qreal kReadableFont = 9;
 } // namespace
 
+struct UILabel::Layout
+{
+    QSizeF size; // of the bounds it was made for
+    UIFont font; // after shrinking
+    QList<UIStringDrawing::Line> lines;
+    qreal lineHeight = 0;
+    qreal firstBaseline = 0; // from the top of the bounds
+    // Each line shaped once (on its first paint), with its baseline at y 0.
+    std::vector<std::unique_ptr<QTextLayout>> shaped;
+};
+
 UILabel::UILabel(const QRectF &frame)
     : UIView(frame)
 {
@@ -16,18 +31,26 @@ UILabel::UILabel(const QRectF &frame)
     setUserInteractionEnabled(false);
 }
 
+UILabel::~UILabel() = default;
+
+void UILabel::relayout()
+{
+    m_layout.reset();
+    setNeedsDisplay();
+}
+
 void UILabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
     m_text = text;
-    setNeedsDisplay();
+    relayout();
 }
 
 void UILabel::setFont(const UIFont &font)
 {
     m_font = font;
-    setNeedsDisplay();
+    relayout();
 }
 
 void UILabel::setTextColor(const UIColor &color)
@@ -63,13 +86,13 @@ void UILabel::setTextAlignment(UITextAlignment alignment)
 void UILabel::setLineBreakMode(UILineBreakMode mode)
 {
     m_lineBreakMode = mode;
-    setNeedsDisplay();
+    relayout();
 }
 
 void UILabel::setNumberOfLines(int lines)
 {
     m_numberOfLines = qMax(0, lines);
-    setNeedsDisplay();
+    relayout();
 }
 
 void UILabel::setShadowColor(const UIColor &color)
@@ -87,19 +110,19 @@ void UILabel::setShadowOffset(const QSizeF &offset)
 void UILabel::setAdjustsFontSizeToFitWidth(bool on)
 {
     m_adjustsFontSize = on;
-    setNeedsDisplay();
+    relayout();
 }
 
 void UILabel::setMinimumFontSize(qreal size)
 {
     m_minimumFontSize = qMax<qreal>(0, size);
-    setNeedsDisplay();
+    relayout();
 }
 
 void UILabel::setBaselineAdjustment(UIBaselineAdjustment adjustment)
 {
     m_baselineAdjustment = adjustment;
-    setNeedsDisplay();
+    relayout();
 }
 
 UIFont UILabel::fontFor(const QRectF &rect) const
@@ -119,16 +142,32 @@ int UILabel::linesFor(const QRectF &rect, const UIFont &font) const
     return m_numberOfLines == 0 ? fit : qMin(fit, m_numberOfLines);
 }
 
+const UILabel::Layout &UILabel::layoutFor(const QRectF &rect) const
+{
+    if (m_layout && m_layout->size == rect.size())
+        return *m_layout;
+    auto l = std::make_unique<Layout>();
+    l->size = rect.size();
+    const UIFont font = fontFor(rect);
+    l->font = font;
+    l->lines = UIStringDrawing::layoutLines(
+        m_text, font, rect.width(), linesFor(rect, font), m_lineBreakMode);
+    const qreal lh = UIStringDrawing::lineHeight(font);
+    l->lineHeight = lh;
+    const qreal top = textTop(QRectF(QPointF(0, 0), rect.size()), font, int(l->lines.size()));
+    l->firstBaseline = top + font.ascender() + (lh - font.lineHeight()) / 2;
+    m_layout = std::move(l);
+    return *m_layout;
+}
+
 qreal UILabel::actualFontSize() const
 {
-    return fontFor(presentationBounds()).pointSize();
+    return layoutFor(presentationBounds()).font.pointSize();
 }
 
 QList<UIStringDrawing::Line> UILabel::visibleLines() const
 {
-    const QRectF r = presentationBounds();
-    const UIFont f = fontFor(r);
-    return UIStringDrawing::layoutLines(m_text, f, r.width(), linesFor(r, f), m_lineBreakMode);
+    return layoutFor(presentationBounds()).lines;
 }
 
 qreal UILabel::textTop(const QRectF &rect, const UIFont &font, int lineCount) const
@@ -172,15 +211,45 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
 {
     if (m_text.isEmpty())
         return;
-    const UIFont font = fontFor(rect);
-    const QList<UIStringDrawing::Line> lines = UIStringDrawing::layoutLines(
-        m_text, font, rect.width(), linesFor(rect, font), m_lineBreakMode);
-    const qreal top = textTop(rect, font, int(lines.size()));
+    const Layout &l = layoutFor(rect);
+    if (l.shaped.empty()) {
+        // As QPainter::drawText would shape it: one line, from its left end.
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(QGuiApplication::layoutDirection());
+        auto &shaped = m_layout->shaped;
+        for (const auto &line : l.lines) {
+            auto text = std::make_unique<QTextLayout>(line.text, l.font.toQFont());
+            text->setTextOption(option);
+            text->setCacheEnabled(true);
+            text->beginLayout();
+            QTextLine one = text->createLine();
+            if (one.isValid()) {
+                one.setLineWidth(UIStringDrawing::kUnlimited);
+                one.setPosition(QPointF(0, -one.ascent()));
+            }
+            text->endLayout();
+            shaped.push_back(std::move(text));
+        }
+    }
+    const auto drawAt = [&](qreal left, qreal top) {
+        qreal y = top + l.firstBaseline;
+        for (qsizetype i = 0; i < l.lines.size(); ++i) {
+            const qreal width = l.lines.at(i).width;
+            qreal x = left;
+            if (m_alignment == UITextAlignmentCenter)
+                x = left + (rect.width() - width) / 2;
+            else if (m_alignment == UITextAlignmentRight)
+                x = left + rect.width() - width;
+            l.shaped.at(i)->draw(painter, QPointF(x, y));
+            y += l.lineHeight;
+        }
+    };
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     if (m_shadowColor.isValid() && !m_shadowColor.isClear()) {
         painter->setPen(m_shadowColor.toQColor());
-        UIStringDrawing::drawLines(painter, lines, font, rect.left() + m_shadowOffset.width(),
-            top + m_shadowOffset.height(), rect.width(), m_alignment);
+        drawAt(rect.left() + m_shadowOffset.width(), rect.top() + m_shadowOffset.height());
     }
     UIColor color = m_textColor;
     if (m_highlighted && m_highlightedTextColor.isValid())
@@ -188,7 +257,7 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
     if (!m_enabled)
         color = color.colorWithAlphaComponent(color.alpha() * 0.45);
     painter->setPen(color.toQColor());
-    UIStringDrawing::drawLines(painter, lines, font, rect.left(), top, rect.width(), m_alignment);
+    drawAt(rect.left(), rect.top());
 }
 
 QSizeF UILabel::sizeThatFits(const QSizeF &size) const

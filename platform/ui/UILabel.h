@@ -4,6 +4,8 @@
 #include "UIStringDrawing.h"
 #include "UIView.h"
 
+#include <memory>
+
 enum UIBaselineAdjustment {
     UIBaselineAdjustmentAlignBaselines,
     UIBaselineAdjustmentAlignCenters,
@@ -20,6 +22,7 @@ class UILabel : public UIView
     Q_OBJECT
 public:
     explicit UILabel(const QRectF &frame = QRectF());
+    ~UILabel() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -69,9 +72,16 @@ public:
         qreal width = UIStringDrawing::kUnlimited, UILineBreakMode mode = UILineBreakModeWordWrap);
 
 private:
+    struct Layout;
     int linesFor(const QRectF &rect, const UIFont &font) const;
     UIFont fontFor(const QRectF &rect) const;
     qreal textTop(const QRectF &rect, const UIFont &font, int lineCount) const;
+    // The text laid out for bounds of rect's size: kept until the text, the
+    // font, the size or a property that places the lines changes, so that a
+    // paint neither measures nor shapes the text again. Colours, shadow and
+    // alignment are applied as it is drawn.
+    const Layout &layoutFor(const QRectF &rect) const;
+    void relayout();
 
     QString m_text;
     UIFont m_font = UIFont::systemFontOfSize(17);
@@ -87,4 +97,5 @@ private:
     bool m_adjustsFontSize = false;
     bool m_highlighted = false;
     bool m_enabled = true;
+    mutable std::unique_ptr<Layout> m_layout;
 };

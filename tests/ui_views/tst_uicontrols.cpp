@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +36,92 @@ QPair<int, int> inkSpan(const QImage &img)
     return { first, last };
 }
 
+// The largest difference of a channel between two pictures of one size.
+int maxDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            most = qMax(most,
+                qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                    qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q)))));
+        }
+    }
+    return most;
+}
+
+// What a label changes between two paints.
+enum LabelChange {
+    ChangeText,
+    ChangeFont,
+    ChangeFrameWidth,
+    ChangeFrameHeight,
+    ChangeNumberOfLines,
+    ChangeLineBreakMode,
+    ChangeShrinkToFit,
+    ChangeMinimumFontSize,
+    ChangeBaselineAdjustment,
+    ChangeAlignment,
+    ChangeTextColor,
+};
+
+void setUpLabel(UILabel &label, LabelChange change)
+{
+    label.setFrame(CGRectMake(0, 0, 120, change == ChangeFrameHeight ? 20 : 44));
+    label.setFont(UIFont::systemFontOfSize(16));
+    // A short text shows where it is aligned.
+    label.setText(change == ChangeAlignment
+            ? QStringLiteral("Sereno")
+            : QStringLiteral("Pioggia debole alternata a schiarite"));
+    label.setNumberOfLines(change == ChangeFrameHeight ? 0 : 1);
+    label.setAdjustsFontSizeToFitWidth(
+        change == ChangeMinimumFontSize || change == ChangeBaselineAdjustment);
+}
+
+void changeLabel(UILabel &label, LabelChange change)
+{
+    switch (change) {
+    case ChangeText:
+        label.setText(QStringLiteral("Vento forte"));
+        break;
+    case ChangeFont:
+        label.setFont(UIFont::boldSystemFontOfSize(13));
+        break;
+    case ChangeFrameWidth:
+        label.setFrame(CGRectMake(0, 0, 70, 44));
+        break;
+    case ChangeFrameHeight:
+        label.setFrame(CGRectMake(0, 0, 120, 60));
+        break;
+    case ChangeNumberOfLines:
+        label.setNumberOfLines(2);
+        break;
+    case ChangeLineBreakMode:
+        label.setLineBreakMode(UILineBreakModeHeadTruncation);
+        break;
+    case ChangeShrinkToFit:
+        label.setAdjustsFontSizeToFitWidth(true);
+        break;
+    case ChangeMinimumFontSize:
+        label.setMinimumFontSize(14);
+        break;
+    case ChangeBaselineAdjustment:
+        label.setBaselineAdjustment(UIBaselineAdjustmentNone);
+        break;
+    case ChangeAlignment:
+        label.setTextAlignment(UITextAlignmentRight);
+        break;
+    case ChangeTextColor:
+        label.setTextColor(UIColor::redColor());
+        break;
+    }
+}
+
 bool hasPixel(const QImage &img, std::function<bool(QRgb)> pred)
 {
     for (int y = 0; y < img.height(); ++y)
@@ -43,6 +130,16 @@ bool hasPixel(const QImage &img, std::function<bool(QRgb)> pred)
                 return true;
     return false;
 }
+
+// Half-point stripes and a ring with a stroke reaching past the box: a
+// rendering made for one scale shows at another as blurred or cut.
+const char kStripes[]
+    = "<svg xmlns='http://www.w3.org/2000/svg' width='12' height='10' viewBox='0 0 12 10'>"
+      "<rect x='1' y='0' width='0.5' height='10' fill='#000'/>"
+      "<rect x='3' y='0' width='0.5' height='10' fill='#c00'/>"
+      "<rect x='5.25' y='0' width='0.5' height='10' fill='#00c'/>"
+      "<circle cx='9' cy='5' r='3' fill='none' stroke='#080' stroke-width='2'/>"
+      "<path d='M0 10L12 0' stroke='#000' stroke-width='0.6'/></svg>";
 
 } // namespace
 
@@ -87,11 +184,16 @@ private slots:
     void labelAlignment();
     void labelColoursAndShadow();
     void labelSizeToFit();
+    void labelRepaintsWhatChanged_data();
+    void labelRepaintsWhatChanged();
     void textMeasuredInABox_data();
     void textMeasuredInABox();
     void imagesFromBundle();
     void imageViewContentModes_data();
     void imageViewContentModes();
+    void imageSharpAtEachSizeAndScale_data();
+    void imageSharpAtEachSizeAndScale();
+    void imageViewShowsItsNewPicture();
     void patternBackground();
     void buttonStateFallback_data();
     void buttonStateFallback();
@@ -126,6 +228,10 @@ void TstUIControls::initTestCase()
     svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20' viewBox='0 0 10 20'>"
               "<rect width='10' height='20' fill='#00ff00'/></svg>");
     svg.close();
+    QFile stripes(m_bundle.filePath("images/righe.svg"));
+    QVERIFY(stripes.open(QIODevice::WriteOnly));
+    stripes.write(kStripes);
+    stripes.close();
     QImage tile(2, 2, QImage::Format_ARGB32);
     tile.fill(Qt::white);
     tile.setPixel(0, 0, qRgb(0, 0, 0));
@@ -183,9 +289,12 @@ void TstUIControls::fontHasHelveticaWidths_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
-    QTest::newRow("regular") << "Helvetica" << "Precipitazioni" << 5946;
-    QTest::newRow("regular, blank") << "Helvetica" << "Waxing gibbous" << 7114;
-    QTest::newRow("bold") << "Helvetica-Bold" << "HourWeather" << 6278;
+    QTest::newRow("regular") << "Helvetica"
+                             << "Precipitazioni" << 5946;
+    QTest::newRow("regular, blank") << "Helvetica"
+                                    << "Waxing gibbous" << 7114;
+    QTest::newRow("bold") << "Helvetica-Bold"
+                          << "HourWeather" << 6278;
 }
 
 void TstUIControls::fontHasHelveticaWidths()
@@ -417,6 +526,46 @@ void TstUIControls::labelSizeToFit()
         label.frame().size());
 }
 
+void TstUIControls::labelRepaintsWhatChanged_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("text") << int(ChangeText);
+    QTest::newRow("font") << int(ChangeFont);
+    QTest::newRow("narrower frame cuts the text") << int(ChangeFrameWidth);
+    QTest::newRow("taller frame holds more lines") << int(ChangeFrameHeight);
+    QTest::newRow("number of lines") << int(ChangeNumberOfLines);
+    QTest::newRow("line break mode") << int(ChangeLineBreakMode);
+    QTest::newRow("shrink to fit") << int(ChangeShrinkToFit);
+    QTest::newRow("minimum font size") << int(ChangeMinimumFontSize);
+    QTest::newRow("baseline adjustment") << int(ChangeBaselineAdjustment);
+    QTest::newRow("alignment") << int(ChangeAlignment);
+    QTest::newRow("text colour") << int(ChangeTextColor);
+}
+
+void TstUIControls::labelRepaintsWhatChanged()
+{
+    QFETCH(int, change);
+    // A label painted (at the phone's scale and at 1), then changed, paints
+    // just what a new label with the final properties paints.
+    UILabel label;
+    setUpLabel(label, LabelChange(change));
+    const QImage before = label.renderToImage(2);
+    label.renderToImage(1);
+    changeLabel(label, LabelChange(change));
+    UILabel fresh;
+    setUpLabel(fresh, LabelChange(change));
+    changeLabel(fresh, LabelChange(change));
+    for (const qreal scale : { 2.0, 1.0 }) {
+        const QImage expected = fresh.renderToImage(scale);
+        const QImage got = label.renderToImage(scale);
+        QCOMPARE(maxDifference(got, expected), 0);
+    }
+    QVERIFY(maxDifference(before, label.renderToImage(2)) > 0);
+    QCOMPARE(label.visibleLines().size(), fresh.visibleLines().size());
+    QCOMPARE(label.visibleLines().first().text, fresh.visibleLines().first().text);
+    QCOMPARE(label.actualFontSize(), fresh.actualFontSize());
+}
+
 void TstUIControls::textMeasuredInABox_data()
 {
     QTest::addColumn<QString>("text");
@@ -510,6 +659,93 @@ void TstUIControls::imageViewContentModes()
     QCOMPARE(img.pixel(inside.toPoint()), qRgb(255, 0, 0));
     if (rect.width() < 40)
         QCOMPARE(qAlpha(img.pixel(1, 39)) == 0 || rect.contains(QPointF(1.5, 39.5)), true);
+}
+
+void TstUIControls::imageSharpAtEachSizeAndScale_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<qreal>>("sizes"); // the view's width in points, at each paint
+    QTest::addColumn<QList<qreal>>("scales"); // pixels per point, at each paint
+    QTest::addColumn<qreal>("left"); // where the view starts in its superview
+    QTest::newRow("drawing at 1x then 2x")
+        << "righe" << QList<qreal> { 12, 12 } << QList<qreal> { 1, 2 } << 0.0;
+    QTest::newRow("drawing at 2x then 1x")
+        << "righe" << QList<qreal> { 12, 12 } << QList<qreal> { 2, 1 } << 0.0;
+    QTest::newRow("drawing at 1x, 3x, 1x")
+        << "righe" << QList<qreal> { 12, 12, 12 } << QList<qreal> { 1, 3, 1 } << 0.0;
+    QTest::newRow("drawing small then large")
+        << "righe" << QList<qreal> { 12, 24, 12 } << QList<qreal> { 2, 2, 2 } << 0.0;
+    QTest::newRow("drawing off the pixel grid")
+        << "righe" << QList<qreal> { 12, 12, 12 } << QList<qreal> { 1, 1.5, 2 } << 0.25;
+    QTest::newRow("more sizes than are kept")
+        << "righe" << QList<qreal> { 12, 14, 16, 18, 20, 22, 12 }
+        << QList<qreal> { 2, 2, 2, 2, 2, 2, 2 } << 0.0;
+    QTest::newRow("stretched raster at 1x then 2x")
+        << "scacchi" << QList<qreal> { 8, 8 } << QList<qreal> { 1, 2 } << 0.0;
+    QTest::newRow("stretched raster off the grid")
+        << "scacchi" << QList<qreal> { 8, 10 } << QList<qreal> { 2, 2 } << 0.5;
+}
+
+void TstUIControls::imageSharpAtEachSizeAndScale()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<qreal>, sizes);
+    QFETCH(QList<qreal>, scales);
+    QFETCH(qreal, left);
+    const UIImage image = UIImage::imageNamed(name);
+    QVERIFY(!image.isNull());
+    const QString file = UIImage::bundlePathForImageNamed(name);
+    QSvgRenderer svg;
+    QImage raster;
+    if (image.isVector())
+        QVERIFY(svg.load(file));
+    else
+        QVERIFY(raster.load(file));
+    UIView holder(CGRectMake(0, 0, 30, 12));
+    auto *view = new UIImageView(CGRectMake(left, 0, 12, 10));
+    view->setImage(image);
+    holder.addSubview(view);
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const qreal width = sizes.at(i), scale = scales.at(i);
+        const QSizeF points(width, width * image.size().height() / image.size().width());
+        view->setFrame(QRectF(QPointF(left, 0), points));
+        // The picture as drawn straight onto the device at this size and scale.
+        QImage expected(holder.renderToImage(scale).size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter p(&expected);
+        p.scale(scale, scale);
+        const QRectF target(QPointF(left, 0), points);
+        if (image.isVector()) {
+            svg.render(&p, target);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, raster);
+        }
+        p.end();
+        const QImage got = holder.renderToImage(scale);
+        QVERIFY2(maxDifference(got, expected) <= 3,
+            qPrintable(QStringLiteral("paint %1 (%2 points at %3x) is off by %4")
+                           .arg(i)
+                           .arg(width)
+                           .arg(scale)
+                           .arg(maxDifference(got, expected))));
+    }
+}
+
+void TstUIControls::imageViewShowsItsNewPicture()
+{
+    // A picture stretched (and so kept rendered) gives way to the next one,
+    // and to its highlighted twin.
+    UIImageView view(CGRectMake(0, 0, 20, 20));
+    view.setImage(UIImage::imageNamed(QStringLiteral("rosso")));
+    QCOMPARE(view.renderToImage(2).pixel(20, 20), qRgb(255, 0, 0));
+    view.setImage(UIImage::imageNamed(QStringLiteral("blu")));
+    QCOMPARE(view.renderToImage(2).pixel(20, 20), qRgb(0, 0, 255));
+    view.setHighlightedImage(UIImage::imageNamed(QStringLiteral("freccia")));
+    view.setHighlighted(true);
+    QCOMPARE(view.renderToImage(2).pixel(20, 20), qRgb(0, 255, 0));
+    view.setHighlighted(false);
+    QCOMPARE(view.renderToImage(2).pixel(20, 20), qRgb(0, 0, 255));
 }
 
 void TstUIControls::patternBackground()
