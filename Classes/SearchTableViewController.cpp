@@ -2,7 +2,6 @@
 
 #include "MainViewController.h"
 #include "NSLocalizedString.h"
-#include "NSTimer.h"
 #include "NameSearch.h"
 #include "SearchCell.h"
 #include "Sqlite.h"
@@ -273,6 +272,7 @@ void setImage(UITableViewCell *cell, const QString &name)
 
 SearchTableViewController::SearchTableViewController(UITableViewStyle style, QObject *parent)
     : UITableViewController(style, parent)
+    , m_search(this, "startSearch")
 {
     setTitle(NSLocalizedString(QStringLiteral("Cerca")));
 
@@ -295,12 +295,6 @@ SearchTableViewController::SearchTableViewController(UITableViewStyle style, QOb
     display->setDelegate(this);
     display->setSearchResultsDataSource(this);
     display->setSearchResultsDelegate(this);
-}
-
-SearchTableViewController::~SearchTableViewController()
-{
-    if (m_timer)
-        m_timer->invalidate();
 }
 
 // ---------------------------------------------------------------- levels
@@ -498,8 +492,7 @@ void SearchTableViewController::openLevel(const QVariantMap &row)
     if (row.contains(kPid))
         level->setPid(row.value(kPid));
     // The levels of the tab search on one connection.
-    nameSearch();
-    level->m_nameSearch = m_nameSearch;
+    m_search.shareWith(level->m_search);
     level->loadTableData();
     if (UINavigationController *nav = navigationController())
         nav->pushViewControllerAnimated(level, true);
@@ -568,18 +561,13 @@ void SearchTableViewController::searchDisplayControllerDidEndSearch(UISearchDisp
 bool SearchTableViewController::searchDisplayControllerShouldReloadTableForSearchString(
     UISearchDisplayController *, const QString &searchString)
 {
-    if (searchString.size() < kMinimumSearchLength)
-        return false;
-    if (m_timer)
-        m_timer->invalidate();
-    m_timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-        kSearchDelay, this, "startSearch", QVariant(), false);
+    m_search.textDidChange(searchString);
     return false;
 }
 
 void SearchTableViewController::startSearch()
 {
-    m_timer = nullptr;
+    m_search.pauseEnded();
     if (m_searchBar)
         getTableDataForScopeAndText(m_searchBar->selectedScopeButtonIndex(), m_searchBar->text());
 }
@@ -593,18 +581,11 @@ void SearchTableViewController::searchBarSelectedScopeButtonIndexDidChange(
 
 void SearchTableViewController::getTableDataForScopeAndText(int scope, const QString &text)
 {
-    if (text.size() < kMinimumSearchLength)
+    if (!TypedNameSearch::isLongEnough(text))
         return;
     m_searchData.clear();
     if (const std::optional<NameSearch::Query> query = NameSearch::queryForScope(scope))
-        m_searchData = nameSearch().search(*query, text, isEnglish());
+        m_searchData = m_search.search(*query, text, isEnglish());
     if (m_searchDisplayController)
         m_searchDisplayController->searchResultsTableView()->reloadData();
-}
-
-NameSearch &SearchTableViewController::nameSearch()
-{
-    if (!m_nameSearch)
-        m_nameSearch = std::make_shared<NameSearch>();
-    return *m_nameSearch;
 }

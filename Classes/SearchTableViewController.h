@@ -2,6 +2,7 @@
 
 #include "AlphabeticalSections.h"
 #include "NSTimer.h"
+#include "TypedNameSearch.h"
 #include "UISearchBar.h"
 #include "UISearchDisplayController.h"
 #include "UITableViewController.h"
@@ -12,9 +13,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <memory>
-
-class NameSearch;
 class UIView;
 
 // The search tab: a browser of the location database by category, level by
@@ -41,14 +39,13 @@ public:
     // Lists longer than this get section headers and a section index.
     static constexpr int kSectioningThreshold = AlphabeticalSections::kThreshold;
     // The pause in typing before a name search runs, in seconds.
-    static constexpr double kSearchDelay = 0.5;
+    static constexpr double kSearchDelay = TypedNameSearch::kDelay;
     // A name search needs at least this many characters.
-    static constexpr int kMinimumSearchLength = 2;
+    static constexpr int kMinimumSearchLength = TypedNameSearch::kMinimumLength;
     static constexpr qreal kHeaderHeight = AlphabeticalSections::kHeaderHeight;
 
     explicit SearchTableViewController(
         UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
-    ~SearchTableViewController() override;
 
     // 0 at the first level, else the category (1 to 6) of this level.
     int scopeType() const { return m_scopeType; }
@@ -80,7 +77,7 @@ public:
         return m_searchDisplayController.data();
     }
     // The pending debounce of the name search; null when none is pending.
-    NSTimer *timer() const { return m_timer.data(); }
+    NSTimer *timer() const { return m_search.timer(); }
 
     // Reads this level's rows (the six categories at the first level, else
     // one statement chosen by category and codes) and sections them. A
@@ -131,7 +128,6 @@ private:
     QVariantMap rowAt(UITableView *tableView, const NSIndexPath &indexPath) const;
     void openLocation(int lid, int type);
     void openLevel(const QVariantMap &row);
-    NameSearch &nameSearch();
 
     int m_scopeType = 0;
     QVariant m_zid;
@@ -143,7 +139,7 @@ private:
     QVariantList m_searchData;
     QPointer<UISearchBar> m_searchBar;
     QPointer<UISearchDisplayController> m_searchDisplayController;
-    QPointer<NSTimer> m_timer;
-    // Shared by the levels of the tab, made at the first search or push.
-    std::shared_ptr<NameSearch> m_nameSearch;
+    // The pause before a search, and the NameSearch the levels of the tab
+    // share (made at the first search or push).
+    TypedNameSearch m_search;
 };

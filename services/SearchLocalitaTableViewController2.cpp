@@ -1,7 +1,6 @@
 #include "SearchLocalitaTableViewController2.h"
 
 #include "NSLocalizedString.h"
-#include "NSTimer.h"
 #include "NameSearch.h"
 #include "Sqlite.h"
 #include "UIColor.h"
@@ -48,6 +47,7 @@ QVariantList rowsOf(const QString &sql, const QVariantList &args)
 SearchLocalitaTableViewController2::SearchLocalitaTableViewController2(
     UITableViewStyle style, QObject *parent)
     : UITableViewController(style, parent)
+    , m_search(this, "startSearch")
 {
     setTitle(NSLocalizedString(QStringLiteral("Ricerca")));
 
@@ -63,12 +63,6 @@ SearchLocalitaTableViewController2::SearchLocalitaTableViewController2(
     display->setSearchResultsDataSource(this);
     display->setDelegate(this);
     display->setSearchResultsDelegate(this);
-}
-
-SearchLocalitaTableViewController2::~SearchLocalitaTableViewController2()
-{
-    if (m_timer)
-        m_timer->invalidate();
 }
 
 // ---------------------------------------------------------------- levels
@@ -102,13 +96,6 @@ void SearchLocalitaTableViewController2::alphabeticalOrder(const QVariantList &r
 QVariantList SearchLocalitaTableViewController2::searchLocalities(const QString &text, bool english)
 {
     return NameSearch().search(NameSearch::ItalianLocalities, text, english);
-}
-
-NameSearch &SearchLocalitaTableViewController2::nameSearch()
-{
-    if (!m_nameSearch)
-        m_nameSearch = std::make_shared<NameSearch>();
-    return *m_nameSearch;
 }
 
 bool SearchLocalitaTableViewController2::isResultsTable(UITableView *tableView) const
@@ -226,8 +213,7 @@ void SearchLocalitaTableViewController2::openLevel(const QVariantMap &row)
         level->setPid(row.value(kPid).toString());
     level->setTitle(row.value(kNome).toString());
     // The levels of one picking search on one connection.
-    nameSearch();
-    level->m_nameSearch = m_nameSearch;
+    m_search.shareWith(level->m_search);
     nav->pushViewControllerAnimated(level, true);
     level->loadTableData();
 }
@@ -237,22 +223,17 @@ void SearchLocalitaTableViewController2::openLevel(const QVariantMap &row)
 bool SearchLocalitaTableViewController2::searchDisplayControllerShouldReloadTableForSearchString(
     UISearchDisplayController *, const QString &searchString)
 {
-    if (searchString.size() < kMinimumSearchLength)
-        return false;
-    if (m_timer)
-        m_timer->invalidate();
-    m_timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-        kSearchDelay, this, "startSearch", QVariant(), false);
+    m_search.textDidChange(searchString);
     return false;
 }
 
 void SearchLocalitaTableViewController2::startSearch()
 {
-    m_timer = nullptr;
+    m_search.pauseEnded();
     const QString text = m_searchBar ? m_searchBar->text() : QString();
-    if (text.size() < kMinimumSearchLength)
+    if (!TypedNameSearch::isLongEnough(text))
         return;
-    m_searchData = nameSearch().search(NameSearch::ItalianLocalities, text, isEnglish());
+    m_searchData = m_search.search(NameSearch::ItalianLocalities, text, isEnglish());
     if (m_searchDisplayController)
         m_searchDisplayController->searchResultsTableView()->reloadData();
 }

@@ -3,6 +3,7 @@
 #include "AlphabeticalSections.h"
 #include "NSTimer.h"
 #include "ReportFormDelegate.h"
+#include "TypedNameSearch.h"
 #include "UISearchBar.h"
 #include "UISearchBarDelegate.h"
 #include "UISearchDisplayController.h"
@@ -14,10 +15,6 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-
-#include <memory>
-
-class NameSearch;
 
 using SearchLocalitaTableViewController2Delegate = ReportFormDelegate;
 
@@ -34,12 +31,11 @@ class SearchLocalitaTableViewController2 : public UITableViewController,
 {
     Q_OBJECT
 public:
-    static constexpr double kSearchDelay = 0.5;
-    static constexpr int kMinimumSearchLength = 2;
+    static constexpr double kSearchDelay = TypedNameSearch::kDelay;
+    static constexpr int kMinimumSearchLength = TypedNameSearch::kMinimumLength;
 
     explicit SearchLocalitaTableViewController2(
         UITableViewStyle style = UITableViewStylePlain, QObject *parent = nullptr);
-    ~SearchLocalitaTableViewController2() override;
 
     // The form whose locality row takes the choice; every level hands it on.
     // Its screen is the one the picker goes back to.
@@ -67,7 +63,7 @@ public:
     {
         return m_searchDisplayController.data();
     }
-    NSTimer *timer() const { return m_timer.data(); }
+    NSTimer *timer() const { return m_search.timer(); }
 
     // The name search: up to 50 Italian localities whose name (the English
     // one in English) begins with `text`, the text bound as a parameter, on
@@ -97,7 +93,6 @@ private:
     QVariantMap rowAt(UITableView *tableView, const NSIndexPath &indexPath) const;
     void choose(const QVariantMap &locality);
     void openLevel(const QVariantMap &row);
-    NameSearch &nameSearch();
 
     UIWeakDelegate<ReportFormDelegate> m_delegate;
     QString m_rid;
@@ -107,7 +102,7 @@ private:
     QVariantList m_searchData;
     QPointer<UISearchBar> m_searchBar;
     QPointer<UISearchDisplayController> m_searchDisplayController;
-    QPointer<NSTimer> m_timer;
-    // Shared by the levels of one picking, made at the first search or push.
-    std::shared_ptr<NameSearch> m_nameSearch;
+    // The pause before a search, and the NameSearch the levels of one
+    // picking share (made at the first search or push).
+    TypedNameSearch m_search;
 };
