@@ -1,7 +1,7 @@
 // One frame of a scrolling list: a 100-row table in a window is moved by one
 // screen (every row on screen changes, so each is filled again from a reused
-// cell), laid out, and the window's scene is painted into an image, as the
-// display would do, at 1 and 2 pixels per point. The phone draws a frame
+// cell) or by a drag's step, laid out, and the window's scene is painted into
+// an image, as the display would do, at 1 and 2 pixels per point. The phone draws a frame
 // every 16.7 ms; this is the budget the list screens must stay well inside
 // (a quarter of it at most); each run's label gives the share a frame took.
 //
@@ -49,7 +49,8 @@ public:
     }
 };
 
-void BM_ScrollOneScreenFrame(benchmark::State &state)
+// Frames of the table moved by `step` points each (0: by a whole screen).
+void scrollFrames(benchmark::State &state, qreal step)
 {
     const qreal scale = qreal(state.range(0));
     UIWindow window;
@@ -65,7 +66,7 @@ void BM_ScrollOneScreenFrame(benchmark::State &state)
     qreal y = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        y += table->bounds().height();
+        y += step > 0 ? step : table->bounds().height();
         if (y > maxY)
             y = 0;
         table->setContentOffset(QPointF(0, y));
@@ -84,9 +85,28 @@ void BM_ScrollOneScreenFrame(benchmark::State &state)
                        .arg(100 * perFrame / kFrameBudget, 0, 'f', 1)
                        .toStdString());
 }
+// Every row on screen is new: each cell is filled, laid out and drawn anew.
+void BM_ScrollOneScreenFrame(benchmark::State &state)
+{
+    scrollFrames(state, 0);
+}
+
+// A finger's drag (8 points a frame, 480 a second): the rows move, and only
+// the row coming into view is new.
+void BM_DragFrame(benchmark::State &state)
+{
+    scrollFrames(state, 8);
+}
+
 // The phone's first screens are of 1 pixel per point, the later ones of 2:
 // "scale:2" is the frame a user of a double-density screen waits for.
 BENCHMARK(BM_ScrollOneScreenFrame)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)
     ->ArgName("scale")
     ->Arg(1)
     ->Arg(2)
