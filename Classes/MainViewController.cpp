@@ -2,12 +2,10 @@
 
 #include "CLLocationManager.h"
 #include "DataServiceRequest.h"
-#include "NSHTTPURLResponse.h"
 #include "NSLocalizedString.h"
 #include "NSObject.h"
 #include "NSTimer.h"
 #include "NSURLConnection.h"
-#include "NetworkActivity.h"
 #include "PlatformLog.h"
 #include "SeaView.h"
 #include "SegnalazioniTableViewController.h"
@@ -59,15 +57,13 @@ void slideLocationView(UIView *panel, const QPointF &center)
 
 MainViewController::MainViewController(QObject *parent)
     : UIViewController(parent)
+    , m_feed(this)
 { }
 
 MainViewController::~MainViewController()
 {
     invalidateTimer();
     NSObject::cancelPreviousPerformRequestsWithTarget(this);
-    if (m_feedConnection)
-        m_feedConnection->cancel();
-    NetworkActivity::end(this);
 }
 
 // ------------------------------------------------------------------ view
@@ -347,17 +343,12 @@ void MainViewController::sendRequest()
         m_requested = RequestedReference { m_currentLid, m_currentType, m_previsione == 1 };
     }
 
-    m_feedData.clear();
-    m_feedStatus = 0;
-    NSURLConnection *connection = NSURLConnection::connectionWithRequestDelegate(request, this);
-    if (!connection) {
+    // The previous report's bytes do not stand for this request's.
+    m_feed.takeData();
+    if (!m_feed.start(request, this, kMaximumAnswerSize)) {
         NSLog(QStringLiteral("URLREQUEST: Failure to create URL connection."));
         loadFailed();
-        return;
     }
-    connection->setMaximumResponseSize(kMaximumAnswerSize);
-    m_feedConnection = connection;
-    NetworkActivity::begin(this);
 }
 
 // ------------------------------------------------------------ connection
@@ -365,32 +356,23 @@ void MainViewController::sendRequest()
 void MainViewController::connectionDidReceiveResponse(
     NSURLConnection *connection, const NSURLResponse &response)
 {
-    if (connection != m_feedConnection)
-        return;
-    m_feedData.clear();
-    const auto *http = dynamic_cast<const NSHTTPURLResponse *>(&response);
-    m_feedStatus = http ? http->statusCode() : 200;
+    m_feed.receiveResponse(connection, response);
 }
 
 void MainViewController::connectionDidReceiveData(
     NSURLConnection *connection, const QByteArray &data)
 {
-    if (connection != m_feedConnection)
-        return;
-    m_feedData.append(data);
+    m_feed.receiveData(connection, data);
 }
 
 void MainViewController::connectionDidFinishLoading(NSURLConnection *connection)
 {
-    if (connection != m_feedConnection)
+    if (!m_feed.end(connection))
         return;
-    m_feedConnection.clear();
-    connection->deleteLater();
-    NetworkActivity::end(this);
 
     // An error page is a failed request: it never reaches the screen or
     // the cache.
-    if (m_feedStatus < 200 || m_feedStatus > 299) {
+    if (!m_feed.hasSuccessStatus()) {
         loadFailed();
         return;
     }
@@ -398,7 +380,7 @@ void MainViewController::connectionDidFinishLoading(NSURLConnection *connection)
     cacheCleaner();
     // The report now on its way to the screen is fresh.
     m_creationDate = NSDate();
-    m_document.parse(m_feedData);
+    m_document.parse(m_feed.data());
     walkDocument();
     // Only a report that names its location replaces the cache file.
     if (answerNamesLocation())
@@ -410,18 +392,12 @@ void MainViewController::connectionDidFailWithError(
     NSURLConnection *connection, const NSError &error)
 {
     Q_UNUSED(error);
-    if (connection != m_feedConnection)
-        return;
-    m_feedConnection.clear();
-    connection->deleteLater();
-    loadFailed();
+    if (m_feed.end(connection))
+        loadFailed();
 }
 
 void MainViewController::loadFailed()
 {
-    NetworkActivity::end(this);
-    m_feedConnection.clear();
-
     if (getFileFromCache(false))
         return;
 
@@ -500,4 +476,3 @@ void MainViewController::PopAndLoad()
 }
 
 // -------------------------------------------------------- panel delegates
-

@@ -3,6 +3,7 @@
 #include "CLLocation.h"
 #include "CLLocationManager.h"
 #include "CLLocationManagerDelegate.h"
+#include "ConnectionAnswer.h"
 #include "DataServiceRequest.h"
 #include "MainTableViewController.h"
 #include "MainTableViewControllerDelegate.h"
@@ -152,9 +153,9 @@ public:
     void setOrario(UIBarButtonItem *item) { m_orario = item; }
 
     // The running Home request, or null when idle.
-    NSURLConnection *feedConnection() const { return m_feedConnection.data(); }
+    NSURLConnection *feedConnection() const { return m_feed.connection(); }
     // The bytes received so far for it.
-    QByteArray feedData() const { return m_feedData; }
+    QByteArray feedData() const { return m_feed.data(); }
     // The position request of the current wait, and the last fix.
     CLLocationManager *locationManager() const { return m_locationManager.data(); }
     CLLocation currentLocation() const { return m_currentLocation; }
@@ -397,9 +398,7 @@ private:
 
     // Request. The reset of the screen leaves these alone: a load that runs
     // while the screen is cleared completes and is shown.
-    QPointer<NSURLConnection> m_feedConnection;
-    QByteArray m_feedData;
-    int m_feedStatus = 0;
+    ConnectionAnswer m_feed;
     std::optional<RequestedReference> m_requested;
     QPointer<CLLocationManager> m_locationManager;
     CLLocation m_currentLocation;

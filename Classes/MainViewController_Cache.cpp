@@ -112,7 +112,7 @@ void MainViewController::saveToCache()
     // Written whole or not at all; a failed write leaves the old file.
     NSFileManager::defaultManager()->createFileAtPathContentsAttributes(
         documentsFile(cacheFileName(m_requested->lid, m_requested->type, m_requested->hourly)),
-        m_feedData);
+        m_feed.data());
 }
 
 void MainViewController::cacheCleaner()
