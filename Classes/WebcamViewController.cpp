@@ -3,9 +3,9 @@
 #include "NSLocalizedString.h"
 #include "NSObject.h"
 #include "NSURLConnection.h"
+#include "NSURLError.h"
 #include "NSURLRequest.h"
 #include "NSURLResponse.h"
-#include "NetworkActivity.h"
 #include "UIActivityIndicatorView.h"
 #include "UIAlertView.h"
 #include "UIBarButtonItem.h"
@@ -29,13 +29,12 @@ const QString kTimeoutMarker = QStringLiteral("Timeout");
 
 WebcamViewController::WebcamViewController(QObject *parent)
     : UIViewController(parent)
+    , m_feed(this)
 { }
 
 WebcamViewController::~WebcamViewController()
 {
     NSObject::cancelPreviousPerformRequestsWithTarget(this);
-    stopDownload();
-    endNetworkActivity();
 }
 
 QList<UIView *> WebcamViewController::pageViews(int page) const
@@ -61,18 +60,10 @@ void WebcamViewController::removePageViews(int page)
 
 void WebcamViewController::stopDownload()
 {
-    if (m_feedConnection) {
-        m_feedConnection->cancel();
-        m_feedConnection->deleteLater();
-    }
-    m_feedConnection = nullptr;
-    m_feedData = QByteArray();
+    // Also turns the network activity indicator off.
+    m_feed.cancel();
+    m_feed.takeData();
     m_semaforo = -1;
-}
-
-void WebcamViewController::endNetworkActivity()
-{
-    NetworkActivity::end(static_cast<QObject *>(this));
 }
 
 void WebcamViewController::loadView()
@@ -151,7 +142,6 @@ void WebcamViewController::viewWillDisappear(bool animated)
 void WebcamViewController::viewDidDisappear(bool animated)
 {
     UIViewController::viewDidDisappear(animated);
-    endNetworkActivity();
     stopDownload();
     // The cancelled download's spinner must not keep turning over the page.
     if (m_loadingIndicator)
@@ -167,7 +157,6 @@ void WebcamViewController::didReceiveMemoryWarning()
                 view->release();
         }
     }
-    endNetworkActivity();
     stopDownload();
     if (m_loadingIndicator)
         m_loadingIndicator->stopAnimating();
@@ -178,7 +167,6 @@ void WebcamViewController::loadImageAtIndex(int index)
     if (index < 0 || index >= m_tableData.size() || !m_scrollView)
         return;
     m_refreshButton->setEnabled(false);
-    endNetworkActivity();
     stopDownload();
     // A cancelled download leaves no spinner behind; a new one starts it
     // again below.
@@ -197,7 +185,6 @@ void WebcamViewController::loadImageAtIndex(int index)
     if (!pageViews(index).isEmpty())
         return;
 
-    NetworkActivity::begin(static_cast<QObject *>(this));
     m_semaforo = index;
     m_loadingIndicator->startAnimating();
     // A stored picture serves only while the camera's freshness headers
@@ -213,7 +200,8 @@ void WebcamViewController::loadImageAtIndex(int index)
     const NSURLRequest request(NSURL::URLWithString(WebcamTableViewController::xmlDecoded(
                                    row.value(QStringLiteral("url")).toString())),
         policy, kTimeout);
-    m_feedConnection = new NSURLConnection(request, this, this);
+    if (!m_feed.start(request, this, kMaximumImageBytes))
+        downloadFailed();
 }
 
 void WebcamViewController::scrollViewDidScroll(UIScrollView *scrollView)
@@ -256,18 +244,13 @@ void WebcamViewController::addBrokenImagePage(int page)
 void WebcamViewController::connectionDidReceiveResponse(
     NSURLConnection *connection, const NSURLResponse &response)
 {
-    if (connection != m_feedConnection)
-        return;
-    if (response.expectedContentLength() <= kMaximumImageBytes)
-        return;
-    refuseImage();
+    m_feed.receiveResponse(connection, response);
 }
 
 void WebcamViewController::refuseImage()
 {
     const int page = m_semaforo;
     stopDownload();
-    endNetworkActivity();
     m_loadingIndicator->stopAnimating();
     if (page >= 0)
         addBrokenImagePage(page);
@@ -276,26 +259,27 @@ void WebcamViewController::refuseImage()
 void WebcamViewController::connectionDidReceiveData(
     NSURLConnection *connection, const QByteArray &data)
 {
-    if (connection != m_feedConnection)
-        return;
-    // An answer that announced no length is held to the same limit as one
-    // that did: past it the picture is refused, and nothing more is read.
-    if (m_feedData.size() + data.size() > kMaximumImageBytes) {
-        refuseImage();
-        return;
-    }
-    if (m_feedData.isNull())
-        m_feedData.reserve(kFeedCapacity);
-    m_feedData.append(data);
+    m_feed.receiveData(connection, data);
 }
 
-void WebcamViewController::connectionDidFailWithError(NSURLConnection *connection, const NSError &)
+void WebcamViewController::connectionDidFailWithError(
+    NSURLConnection *connection, const NSError &error)
 {
-    if (connection != m_feedConnection)
+    if (!m_feed.end(connection))
         return;
+    // An answer that announces a length over the limit, or that delivers
+    // more without announcing one, is refused by the connection before
+    // anything more is read: that picture is broken, not the connection.
+    if (error.domain() == NSURLErrorDomain && error.code() == NSURLErrorDataLengthExceedsMaximum)
+        refuseImage();
+    else
+        downloadFailed();
+}
+
+void WebcamViewController::downloadFailed()
+{
     // The page stays empty and is downloaded again when it is next shown.
     stopDownload();
-    endNetworkActivity();
     m_loadingIndicator->stopAnimating();
     auto *alert
         = new UIAlertView(QString(), NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")),
@@ -305,12 +289,11 @@ void WebcamViewController::connectionDidFailWithError(NSURLConnection *connectio
 
 void WebcamViewController::connectionDidFinishLoading(NSURLConnection *connection)
 {
-    if (connection != m_feedConnection)
+    if (!m_feed.end(connection))
         return;
     const int page = m_semaforo;
-    const QByteArray bytes = m_feedData;
+    const QByteArray bytes = m_feed.takeData();
     stopDownload();
-    endNetworkActivity();
     m_loadingIndicator->stopAnimating();
     if (page < 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionAnswer.h"
 #include "NSURLConnectionDelegate.h"
 #include "UIScrollViewDelegate.h"
 #include "UIViewController.h"
@@ -33,7 +34,6 @@ public:
     static constexpr qint64 kMaximumImageBytes = 500000;
     static constexpr double kRefreshDelay = 30;
     static constexpr double kTimeout = 60;
-    static constexpr int kFeedCapacity = 2048;
 
     explicit WebcamViewController(QObject *parent = nullptr);
     ~WebcamViewController() override;
@@ -53,9 +53,9 @@ public:
     UILabel *descrizione() const { return m_descrizione.data(); }
     UIActivityIndicatorView *loadingIndicator() const { return m_loadingIndicator.data(); }
     UIBarButtonItem *refreshButton() const { return m_refreshButton.data(); }
-    NSURLConnection *feedConnection() const { return m_feedConnection.data(); }
+    NSURLConnection *feedConnection() const { return m_feed.connection(); }
     // The bytes of the running download; null before its first piece.
-    QByteArray feedData() const { return m_feedData; }
+    QByteArray feedData() const { return m_feed.data(); }
     // The page whose image is downloading, -1 while none is.
     int semaforo() const { return m_semaforo; }
     // The page in view.
@@ -92,12 +92,16 @@ public slots:
 
 private:
     void removePageViews(int page);
+    // Cancels the running download, if any: its bytes go, the activity
+    // indicator goes off and no page is downloading.
     void stopDownload();
     void addBrokenImagePage(int page);
-    // The picture is over the size limit: the download stops and the page
-    // shows the broken-image picture.
+    // The picture is over the size limit: the page shows the broken-image
+    // picture.
     void refuseImage();
-    void endNetworkActivity();
+    // The download could not be made: the page stays empty, and an alert
+    // says so.
+    void downloadFailed();
 
     QVariantList m_tableData;
     int m_selectedPage = 0;
@@ -107,8 +111,9 @@ private:
     QPointer<UILabel> m_descrizione;
     QPointer<UIActivityIndicatorView> m_loadingIndicator;
     QPointer<UIBarButtonItem> m_refreshButton;
-    QPointer<NSURLConnection> m_feedConnection;
-    QByteArray m_feedData;
+    // The running download and the bytes of its picture; the connection
+    // caps them at kMaximumImageBytes, announced or delivered.
+    ConnectionAnswer m_feed;
     int m_semaforo = -1;
     int m_currentPage = 0;
     // The next download skips the URL cache (a refresh).

@@ -62,3 +62,13 @@ bool ConnectionAnswer::end(NSURLConnection *connection)
     NetworkActivity::end(m_owner);
     return true;
 }
+
+void ConnectionAnswer::cancel()
+{
+    if (NSURLConnection *connection = m_connection.data()) {
+        m_connection.clear();
+        connection->cancel();
+        connection->deleteLater();
+    }
+    NetworkActivity::end(m_owner);
+}

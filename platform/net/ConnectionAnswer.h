@@ -56,6 +56,11 @@ public:
     // next turn, the activity mark at once). The bytes and the status stay.
     bool end(NSURLConnection *connection);
 
+    // Stops the running load, if any, for a screen that gives it up: no
+    // callback of it arrives afterwards. Its connection goes on the next
+    // turn, the activity mark at once; the bytes and the status stay.
+    void cancel();
+
 private:
     QObject *m_owner;
     QPointer<NSURLConnection> m_connection;

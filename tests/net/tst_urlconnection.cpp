@@ -871,6 +871,27 @@ private slots:
         QCOMPARE(screen.feed.data(), QByteArray("notizie"));
     }
 
+    // A screen that gives its load up hears no more of it.
+    void answerCancelStopsTheLoad()
+    {
+        Answer stalled = Answer::ok(sampleText(4000));
+        stalled.stallBody = true;
+        server->setAnswer(QStringLiteral("/a"), stalled);
+        Screen screen;
+        screen.feed.cancel(); // nothing running: harmless
+        QVERIFY(screen.feed.start(get(server->url(QStringLiteral("/a"))), &screen));
+        QPointer<NSURLConnection> connection = screen.feed.connection();
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(), 1, waitMs);
+        screen.feed.cancel();
+        QVERIFY(!screen.feed.connection());
+        QVERIFY(!NetworkActivity::isActive(&screen));
+        QVERIFY(connection && !connection->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!connection, waitMs);
+        // Past the time-out a load left running would have failed.
+        VirtualTime::advance(120);
+        QVERIFY(screen.ends.isEmpty());
+    }
+
     // A screen released while its load runs still gets the answer, and goes
     // on the turn after.
     void releasedScreenGetsItsAnswer()

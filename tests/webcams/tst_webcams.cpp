@@ -73,6 +73,7 @@ private slots:
     void farPagesAreDropped();
     void brokenImages_data();
     void brokenImages();
+    void failureShowsAlert_data();
     void failureShowsAlert();
     void addressReferencesAreDecoded();
     void storedPictureOnlyWhileFresh_data();
@@ -410,10 +411,29 @@ void tst_Webcams::brokenImages()
     QCOMPARE(viewer->refreshButton()->isEnabled(), refreshLater);
 }
 
+void tst_Webcams::failureShowsAlert_data()
+{
+    QTest::addColumn<bool>("unloadableAddress");
+    QTest::newRow("camera gone") << false;
+    // No connection can be made for it: the page fails as at once.
+    QTest::newRow("address that cannot be loaded") << true;
+}
+
 void tst_Webcams::failureShowsAlert()
 {
-    WebcamViewController *viewer = openViewer(2, 0);
-    m_server->stop();
+    QFETCH(bool, unloadableAddress);
+    WebcamViewController *viewer = nullptr;
+    if (unloadableAddress) {
+        viewer = new WebcamViewController;
+        m_made << viewer;
+        viewer->setTableData(
+            { row(QStringLiteral("Cam"), QString(), QStringLiteral("mailto:cam@example.org")),
+                row(QStringLiteral("Cam 1"), QString(), m_server->url(camPath(1))) });
+        viewer->view()->setFrame(QRectF(0, 0, 320, 319));
+    } else {
+        viewer = openViewer(2, 0);
+        m_server->stop();
+    }
     QVERIFY(waitForDownload(viewer));
     QCOMPARE(UIAlertView::visibleAlerts().size(), 1);
     QCOMPARE(UIAlertView::visibleAlerts().first()->message(),
