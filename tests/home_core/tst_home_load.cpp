@@ -5,6 +5,7 @@
 
 #include "AppHarness.h"
 
+#include "FakePositionSource.h"
 #include "Fixtures.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -30,7 +31,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGeoPositionInfoSource>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QtTest>
@@ -46,35 +46,10 @@ constexpr int kRefused = 0;
 constexpr int kResetBeforeHead = -1;
 constexpr int kResetMidBody = -2;
 
-// How the device position service answers a wait.
-enum class Position { Fix, Error, Silent };
-Position g_position = Position::Error;
-const QGeoCoordinate kMilan(45.464211, 9.190340);
-
-class FakeSource : public QGeoPositionInfoSource
-{
-public:
-    explicit FakeSource(QObject *parent)
-        : QGeoPositionInfoSource(parent)
-    { }
-    QGeoPositionInfo lastKnownPosition(bool = false) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override
-    {
-        return AllPositioningMethods;
-    }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-    void startUpdates() override
-    {
-        if (g_position != Position::Fix)
-            return;
-        PlatformScheduler::schedule(0, this, [this] {
-            emit positionUpdated(QGeoPositionInfo(kMilan, QDateTime::currentDateTimeUtc()));
-        });
-    }
-    void stopUpdates() override { }
-    void requestUpdate(int = 0) override { }
-};
+// How the device position service answers a wait: when it answers, with a
+// fix in Milan.
+using Position = FakePositionSource::Script::Mode;
+FakePositionSource::Script g_position { Position::Error, { QGeoCoordinate(45.464211, 9.190340) } };
 
 // A fixture report of `type` naming the location `lid`.
 QByteArray reportFor(int type, int lid, const QString &file = QString())
@@ -129,7 +104,7 @@ class TestHomeLoad : public QObject
     void launch()
     {
         m_answers.insert("5913/", LoopbackServer::Answer::ok(reportFor(0, 5913)));
-        g_position = Position::Error;
+        g_position.mode = Position::Error;
         QVERIFY(m_h->start());
         VirtualTime::runDue();
         QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
@@ -183,11 +158,7 @@ private slots:
     void init()
     {
         m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(QDate(2024, 3, 7), QTime(12, 0)));
-        CLLocationManager::setSourceFactory([](QObject *parent) -> QGeoPositionInfoSource * {
-            if (g_position == Position::Error)
-                return nullptr;
-            return new FakeSource(parent);
-        });
+        FakePositionSource::follow(&g_position);
         m_answers.clear();
         m_server = &m_h->server();
         QVERIFY(m_server->isListening());
@@ -258,7 +229,7 @@ private slots:
         m_answers.insert("coords", LoopbackServer::Answer::ok(reportFor(0, 4711)));
 
         if (setup == "fix, then error") {
-            g_position = Position::Fix;
+            g_position.mode = Position::Fix;
             load(0, 0);
             QCOMPARE(home()->currentLid(), 4711);
             m_server->clearRequests();
@@ -279,9 +250,9 @@ private slots:
             QVERIFY(db->executeNonQuery("INSERT INTO preferiti (id, type, lastView, nome) "
                                         "VALUES (1234, 0, 100, 'A'), (2001, 1, 200, 'B')"));
         }
-        g_position = setup == "fix" ? Position::Fix
-            : setup == "error"      ? Position::Error
-                                    : Position::Silent;
+        g_position.mode = setup == "fix" ? Position::Fix
+            : setup == "error"           ? Position::Error
+                                         : Position::Silent;
         home()->setCurrentLid(lid);
         home()->setCurrentType(lid ? 4 : 0);
         home()->loadLocation(nullptr);

@@ -2,13 +2,11 @@
 // the main loop, in order, with the previous fix; stopping, detaching or
 // deleting ends them; an NMEA file replays its position.
 #include "CLLocationManager.h"
+#include "FakePositionSource.h"
 #include "NSBundle.h"
 #include "PlatformClock.h"
 #include "PlatformScheduler.h"
 
-#include <QGeoCoordinate>
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,43 +14,6 @@
 #include <functional>
 
 namespace {
-
-// A position source that the test drives by hand.
-class FakeSource : public QGeoPositionInfoSource
-{
-public:
-    explicit FakeSource(QObject *parent)
-        : QGeoPositionInfoSource(parent)
-    { }
-
-    QGeoPositionInfo lastKnownPosition(bool = false) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override
-    {
-        return AllPositioningMethods;
-    }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return m_error; }
-    void startUpdates() override { running = true; }
-    void stopUpdates() override { running = false; }
-    void requestUpdate(int = 0) override { }
-
-    void feed(double lat, double lon, double accuracy, const QDateTime &when)
-    {
-        QGeoPositionInfo info(QGeoCoordinate(lat, lon), when);
-        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, accuracy);
-        emit positionUpdated(info);
-    }
-    void fail(Error e)
-    {
-        m_error = e;
-        emit errorOccurred(e);
-    }
-
-    bool running = false;
-
-private:
-    Error m_error = NoError;
-};
 
 struct Event
 {
@@ -106,7 +67,7 @@ private slots:
     void nmeaReplay();
 
 private:
-    QPointer<FakeSource> m_source;
+    QPointer<FakePositionSource> m_source;
     int m_sourcesMade = 0;
 };
 
@@ -117,7 +78,7 @@ void TestLocation::init()
     m_sourcesMade = 0;
     CLLocationManager::setSourceFactory([this](QObject *parent) {
         ++m_sourcesMade;
-        m_source = new FakeSource(parent);
+        m_source = new FakePositionSource(parent);
         return m_source.data();
     });
 }
@@ -137,7 +98,7 @@ void TestLocation::fixesReachDelegateWithPreviousFix()
     manager.setDesiredAccuracy(kCLLocationAccuracyBest);
     manager.startUpdatingLocation();
     QVERIFY(manager.isUpdatingLocation());
-    QVERIFY(m_source && m_source->running);
+    QVERIFY(m_source && m_source->isRunning());
 
     m_source->feed(45.464211, 9.190340, 25, at(kStart - 2));
     m_source->feed(45.4655, 9.1865, 12, at(kStart - 1));
@@ -209,7 +170,7 @@ void TestLocation::sourceErrors()
     QVERIFY(rec.events[0].isError);
     QCOMPARE(rec.events[0].error.code(), code);
     QCOMPARE(manager.isUpdatingLocation(), keepsUpdating);
-    QCOMPARE(m_source->running, keepsUpdating);
+    QCOMPARE(m_source->isRunning(), keepsUpdating);
 
     // A fix after the error arrives only while the manager still updates.
     m_source->feed(45.46, 9.19, 50, at(kStart));
@@ -254,7 +215,7 @@ void TestLocation::endingUpdates()
     m_source->feed(45.1, 9.1, 10, at(kStart));
     if (how == "stop") {
         manager->stopUpdatingLocation();
-        QVERIFY(!m_source->running);
+        QVERIFY(!m_source->isRunning());
     } else if (how == "detach") {
         manager->setDelegate(nullptr);
     } else if (how == "delete") {

@@ -7,6 +7,7 @@
 
 #include "CLLocationManager.h"
 #include "DataServiceRequest.h"
+#include "FakePositionSource.h"
 #include "Fixtures.h"
 #include "GeoLocTableViewController.h"
 #include "LoopbackServer.h"
@@ -36,9 +37,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGeoCoordinate>
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -50,44 +48,16 @@ namespace {
 constexpr int kWait = 5000; // ms of real time for an answer over loopback
 
 // What the device position service does when asked.
-enum class Position { Fix, Error, Silent };
-struct PositionScript
-{
-    Position mode = Position::Fix;
-    double latitude = 45.464211;
-    double longitude = 9.190340;
-};
-PositionScript g_position;
+using Position = FakePositionSource::Script::Mode;
+FakePositionSource::Script g_position;
 
-class ScriptedSource : public QGeoPositionInfoSource
+// The device at a place, by default in Milan. Two fixes come at once: only
+// the first may count.
+FakePositionSource::Script positionAt(
+    double latitude = 45.464211, double longitude = 9.190340, Position mode = Position::Fix)
 {
-public:
-    explicit ScriptedSource(QObject *parent)
-        : QGeoPositionInfoSource(parent)
-    { }
-    QGeoPositionInfo lastKnownPosition(bool = false) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override
-    {
-        return AllPositioningMethods;
-    }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-    void startUpdates() override
-    {
-        if (g_position.mode != Position::Fix)
-            return;
-        const QGeoCoordinate where(g_position.latitude, g_position.longitude);
-        PlatformScheduler::schedule(0, this, [this, where] {
-            const QDateTime now
-                = QDateTime::fromMSecsSinceEpoch(qint64(VirtualTime::now() * 1000), Qt::UTC);
-            // Two fixes at once: only the first may count.
-            emit positionUpdated(QGeoPositionInfo(where, now));
-            emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(1, 1), now));
-        });
-    }
-    void stopUpdates() override { }
-    void requestUpdate(int = 0) override { }
-};
+    return { mode, { QGeoCoordinate(latitude, longitude), QGeoCoordinate(1, 1) } };
+}
 
 QByteArray riga(const QString &attributes)
 {
@@ -221,13 +191,9 @@ private slots:
     {
         NSBundle::setLanguage(QStringLiteral("it"));
         m_h = std::make_unique<AppHarness>(VirtualTime::secondsOf(QDate(2024, 3, 7), QTime(12, 0)));
-        CLLocationManager::setSourceFactory([](QObject *parent) -> QGeoPositionInfoSource * {
-            if (g_position.mode == Position::Error)
-                return nullptr;
-            return new ScriptedSource(parent);
-        });
+        FakePositionSource::follow(&g_position);
         NSURLCache::removeAllCachedResponses();
-        g_position = PositionScript();
+        g_position = positionAt();
         m_nearby = LoopbackServer::Answer::ok(kThreePlaces, "text/xml");
         m_server = &m_h->server();
         QVERIFY(m_server->isListening());
@@ -362,8 +328,7 @@ private slots:
         QFETCH(QString, lon);
         QFETCH(bool, english);
         NSBundle::setLanguage(language);
-        g_position.latitude = latitude;
-        g_position.longitude = longitude;
+        g_position = positionAt(latitude, longitude);
 
         settle(appear());
         QCOMPARE(nearbyRequests().size(), 1);
@@ -400,7 +365,7 @@ private slots:
         QFETCH(double, latitude);
         QFETCH(double, longitude);
         QFETCH(double, wait);
-        g_position = { Position(mode), latitude, longitude };
+        g_position = positionAt(latitude, longitude, Position(mode));
 
         GeoLocTableViewController *screen = appear();
         VirtualTime::runDue();
