@@ -3,18 +3,19 @@
 // level, the name search in its five scopes with its debounce in virtual
 // time, and the hand-off of a location to the Home screen in the launched
 // application.
+#include "AppHarness.h"
+
 #include "LocationDatabaseInstaller.h"
 #include "MainViewController.h"
 #include "NSBundle.h"
 #include "PlatformHome.h"
-#include "SearchTableViewController.h"
 #include "RowMatch.h"
+#include "SearchTableViewController.h"
 #include "Sqlite.h"
 #include "TabBarController.h"
 #include "TavreloAppDelegate.h"
 #include "TestHome.h"
 #include "UIAlertView.h"
-#include "UIApplication.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UIKeyboard.h"
@@ -54,15 +55,6 @@ NSIndexPath pathOf(const SearchTableViewController *level, const QString &nome)
         }
     }
     return NSIndexPath();
-}
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/tavrelo-test-output");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 QPointF centerOf(UIView *view)
@@ -541,7 +533,8 @@ private slots:
         if (rows >= 0)
             QCOMPARE(shown->tableData().size(), rows);
         for (const QVariant &want : present)
-            QVERIFY2(count(shown->tableData(), want.toMap()) > 0, qPrintable(showRow(want.toMap())));
+            QVERIFY2(
+                count(shown->tableData(), want.toMap()) > 0, qPrintable(showRow(want.toMap())));
     }
 
     // ------------------------------------------------------------ name search
@@ -754,19 +747,15 @@ private slots:
         QFETCH(bool, fromResults);
         QFETCH(int, type);
 
-        auto delegate = std::make_unique<TavreloAppDelegate>();
-        delegate->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(delegate.get());
-        QVERIFY(delegate->applicationDidFinishLaunchingWithOptions(
-            UIApplication::sharedApplication(), {}));
-        VirtualTime::runDue();
+        AppHarness app(kStart);
+        QVERIFY(app.launch());
 
-        TabBarController *tabs = delegate->tabBarController();
+        TabBarController *tabs = app.app()->tabBarController();
         tabs->setSelectedIndex(2);
         auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController());
         auto *root = qobject_cast<SearchTableViewController *>(nav->topViewController());
         QVERIFY(root);
-        delegate->mainVC()->setPrevisioniPage(3);
+        app.home()->setPrevisioniPage(3);
         tabs->tabBar()->items().first()->setEnabled(false);
 
         QVariantMap expected;
@@ -797,39 +786,28 @@ private slots:
 
         QCOMPARE(tabs->selectedIndex(), 0);
         QVERIFY(tabs->tabBar()->items().first()->isEnabled());
-        QCOMPARE(delegate->mainVC()->previsioniPage(), -1);
-        QCOMPARE(delegate->mainVC()->currentLid(), expected.value("lid").toInt());
-        QCOMPARE(delegate->mainVC()->currentType(), type);
+        QCOMPARE(app.home()->previsioniPage(), -1);
+        QCOMPARE(app.home()->currentLid(), expected.value("lid").toInt());
+        QCOMPARE(app.home()->currentType(), type);
         QVERIFY(expected.value("lid").toInt() > 0);
-
-        for (UIAlertView *alert : UIAlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndexAnimated(0, false);
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        delegate.reset();
-        VirtualTime::runDue();
     }
 
     // The tab in the application window: Italy's regions with headers and
     // index, and the search results over a level.
     void screenshots()
     {
-        auto delegate = std::make_unique<TavreloAppDelegate>();
-        delegate->setWindow(new UIWindow);
-        UIApplication::sharedApplication()->setDelegate(delegate.get());
-        QVERIFY(delegate->applicationDidFinishLaunchingWithOptions(
-            UIApplication::sharedApplication(), {}));
-        VirtualTime::runDue();
-        for (UIAlertView *alert : UIAlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndexAnimated(0, false);
+        AppHarness app(kStart);
+        QVERIFY(app.launch());
+        QCOMPARE(UIAlertView::visibleAlerts().size(), 0);
 
-        TabBarController *tabs = delegate->tabBarController();
+        TabBarController *tabs = app.app()->tabBarController();
         tabs->setSelectedIndex(2);
         VirtualTime::advance(1);
         auto *nav = qobject_cast<UINavigationController *>(tabs->selectedViewController());
         auto *root = qobject_cast<SearchTableViewController *>(nav->topViewController());
         QVERIFY(root);
-        UIWindow *window = delegate->window();
-        QVERIFY(window->grabPng(outputDir() + "/search_categories.png", 2));
+        UIWindow *window = app.window();
+        QVERIFY(app.writePicture(QStringLiteral("search"), QStringLiteral("categories.png")));
 
         root->tableViewDidSelectRowAtIndexPath(
             root->tableView(), pathOf(root, QStringLiteral("Località in Italia")));
@@ -838,19 +816,16 @@ private slots:
         QVERIFY(regions && regions != root);
         QCOMPARE(regions->tableData().size(), 20);
         QVERIFY(regions->tableView()->sectionIndexView());
-        QVERIFY(window->grabPng(outputDir() + "/search_regions.png", 2));
+        QVERIFY(app.writePicture(QStringLiteral("search"), QStringLiteral("regions.png")));
 
         window->tapAtPoint(centerOf(regions->searchBar()->textField()));
         QTest::keyClicks(regions->searchBar()->textField()->lineEdit(), QStringLiteral("Ven"));
         VirtualTime::advance(1);
         QVERIFY(regions->searchDisplayController()->isShowingResults());
         QVERIFY(!regions->searchData().isEmpty());
-        QVERIFY(window->grabPng(outputDir() + "/search_results.png", 2));
+        QVERIFY(app.writePicture(QStringLiteral("search"), QStringLiteral("results.png")));
 
         UIKeyboard::endEditing();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        delegate.reset();
-        VirtualTime::runDue();
     }
 };
 

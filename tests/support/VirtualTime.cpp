@@ -11,8 +11,15 @@ VirtualTime::VirtualTime(QDate date, QTime time)
     : VirtualTime(secondsOf(date, time))
 { }
 
+namespace {
+
+int g_live = 0; // VirtualTime objects alive
+
+} // namespace
+
 VirtualTime::VirtualTime(double secondsSince1970)
 {
+    ++g_live;
     PlatformScheduler::clear();
     PlatformClock::useVirtualTime(secondsSince1970);
 }
@@ -20,7 +27,8 @@ VirtualTime::VirtualTime(double secondsSince1970)
 VirtualTime::~VirtualTime()
 {
     PlatformScheduler::clear();
-    PlatformClock::useRealTime();
+    if (--g_live == 0)
+        PlatformClock::useRealTime();
 }
 
 void VirtualTime::advance(double seconds)

@@ -9,8 +9,10 @@
 // Virtual time for the lifetime of the object: the platform clock stands at
 // the given moment and moves only when the test moves it; pending scheduler
 // tasks are dropped at the start and at the end, and real time comes back at
-// the end. Local dates and times are read in the device time zone
-// (PlatformLocale::timeZone()).
+// the end. One made while another lives (a launched application's inside a
+// suite's own) sets the clock anew; at its end the clock stays virtual, where
+// it stands, until the last one ends. Local dates and times are read in the
+// device time zone (PlatformLocale::timeZone()).
 class VirtualTime
 {
 public:

@@ -72,6 +72,32 @@ private slots:
         PlatformLocale::reset();
     }
 
+    // An application's virtual time inside a suite's own: the inner one
+    // starts its clock anew and drops what was pending; at its end the clock
+    // stays virtual where it stood, and only the outer one's end gives real
+    // time back.
+    void virtualTimeNests()
+    {
+        int fired = 0;
+        auto outer = std::make_unique<VirtualTime>(1000);
+        PlatformScheduler::schedule(1, nullptr, [&] { ++fired; });
+        {
+            VirtualTime inner(5000);
+            QCOMPARE(PlatformScheduler::pendingCount(), 0);
+            QCOMPARE(VirtualTime::now(), 5000.0);
+            PlatformScheduler::schedule(1, nullptr, [&] { ++fired; });
+            VirtualTime::advance(10);
+            PlatformScheduler::schedule(1, nullptr, [&] { ++fired; }); // dropped at the end
+        }
+        QVERIFY(PlatformClock::isVirtual());
+        QCOMPARE(VirtualTime::now(), 5010.0);
+        QCOMPARE(PlatformScheduler::pendingCount(), 0);
+        VirtualTime::advance(5);
+        QCOMPARE(fired, 1);
+        outer.reset();
+        QVERIFY(!PlatformClock::isVirtual());
+    }
+
     void logCaptureTakesLinesFromAnyThread()
     {
         {
