@@ -52,10 +52,7 @@ void AdViewController::viewDidLoad()
 
 QString AdViewController::adMediationApplicationKey()
 {
-    return NSBundle::mainBundle()
-        ->objectForInfoDictionaryKey(QStringLiteral("AdMediationKey"))
-        .toString()
-        .trimmed();
+    return NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("AdMediationKey"));
 }
 
 void AdViewController::resizeStrip()

@@ -14,14 +14,6 @@
 
 namespace {
 
-QString infoSetting(const char *key)
-{
-    return NSBundle::mainBundle()
-        ->objectForInfoDictionaryKey(QString::fromLatin1(key))
-        .toString()
-        .trimmed();
-}
-
 UIButton *makeButton(
     UIView *parent, const QRectF &frame, UIViewController *target, const char *action)
 {
@@ -95,8 +87,9 @@ void InformazioniViewController::viewDidLoad()
         m_lblApp->setText(NSLocalizedString(QStringLiteral("DescrizioneApp")));
     if (m_lblVersione) {
         // The localized text carries its own separator.
-        m_lblVersione->setText(
-            NSLocalizedString(QStringLiteral("VersioneApp")) + infoSetting("CFBundleVersion"));
+        m_lblVersione->setText(NSLocalizedString(QStringLiteral("VersioneApp"))
+            + NSBundle::mainBundle()->stringForInfoDictionaryKey(
+                QStringLiteral("CFBundleVersion")));
     }
     if (m_btnContattaci)
         m_btnContattaci->setTitleForState(
@@ -108,14 +101,17 @@ void InformazioniViewController::viewDidLoad()
 
 QUrl InformazioniViewController::websiteURL()
 {
-    const QString site = infoSetting("MakerWebSite");
+    const QString site
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("MakerWebSite"));
     return site.isEmpty() ? QUrl() : QUrl(site, QUrl::StrictMode);
 }
 
 QUrl InformazioniViewController::reviewURL()
 {
-    const QString host = infoSetting("StoreHost");
-    const QString appId = infoSetting("StoreAppId");
+    const QString host
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("StoreHost"));
+    const QString appId
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("StoreAppId"));
     if (host.isEmpty() || appId.isEmpty())
         return QUrl();
     QString link = QStringLiteral("itms-apps://") + host + QStringLiteral("/WebObjects/MZStore.woa")

@@ -77,10 +77,8 @@ QString MovieTableViewController::subtitleText(const NSDate &date)
 
 QString MovieTableViewController::videoAddress(const QString &dateText)
 {
-    QString base = NSBundle::mainBundle()
-                       ->objectForInfoDictionaryKey(QStringLiteral("VideoBaseURL"))
-                       .toString()
-                       .trimmed();
+    QString base
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("VideoBaseURL"));
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QStringLiteral("/video/iphone/%1.m4v").arg(dateText);

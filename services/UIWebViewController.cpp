@@ -15,14 +15,6 @@
 
 namespace {
 
-QString infoSetting(const char *key)
-{
-    return NSBundle::mainBundle()
-        ->objectForInfoDictionaryKey(QString::fromLatin1(key))
-        .toString()
-        .trimmed();
-}
-
 // Whether the first occurrence of `suffix` in `s` is the end of `s`.
 bool firstOccurrenceEnds(const QString &s, const QString &suffix)
 {
@@ -65,13 +57,15 @@ void UIWebViewController::setWebAdv(UIWebView *webView)
 
 QUrl UIWebViewController::adServerBannerURL(qint64 ord)
 {
-    return QUrl(infoSetting("AdServerBaseURL")
+    return QUrl(
+        NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("AdServerBaseURL"))
         + QStringLiteral("/adi/tavrelo.mobile/appiphone;pos=head;sz=320x50;ord=%1?").arg(ord));
 }
 
 QUrl UIWebViewController::serviceBannerURL()
 {
-    const QUrl base(infoSetting("DataServiceBaseURL"));
+    const QUrl base(
+        NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("DataServiceBaseURL")));
     QUrl page;
     page.setScheme(base.scheme());
     page.setHost(base.host());
@@ -113,7 +107,8 @@ bool UIWebViewController::webViewShouldStartLoadWithRequestNavigationType(
     const QUrl url = request.URL().toQUrl();
     const QString s = request.URL().absoluteString();
     const QString scheme = url.scheme();
-    const QString storeDomain = infoSetting("StoreWebDomain");
+    const QString storeDomain
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("StoreWebDomain"));
     const bool telOrSms = scheme == QLatin1String("tel") || scheme == QLatin1String("sms");
     if ((!storeDomain.isEmpty() && s.contains(storeDomain)) || telOrSms
         || scheme == QLatin1String("mailto")) {

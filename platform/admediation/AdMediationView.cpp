@@ -23,10 +23,8 @@ bool isApplicationKey(const QString &key)
 
 QUrl configurationAddress()
 {
-    const QString text = NSBundle::mainBundle()
-                             ->objectForInfoDictionaryKey(QStringLiteral("AdMediationURL"))
-                             .toString()
-                             .trimmed();
+    const QString text
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("AdMediationURL"));
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))

@@ -120,10 +120,8 @@ QUrl AnalyticsClient::endpoint()
         if (s.overridden)
             return s.endpointOverride;
     }
-    const QString value = NSBundle::mainBundle()
-                              ->objectForInfoDictionaryKey(QStringLiteral("AnalyticsEndpoint"))
-                              .toString()
-                              .trimmed();
+    const QString value
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("AnalyticsEndpoint"));
     if (value.isEmpty())
         return {};
     const QUrl url(value);

@@ -280,6 +280,11 @@ QVariant NSBundle::objectForInfoDictionaryKey(const QString &key) const
     return infoLocked(s).value(key);
 }
 
+QString NSBundle::stringForInfoDictionaryKey(const QString &key) const
+{
+    return objectForInfoDictionaryKey(key).toString().trimmed();
+}
+
 QVariantMap NSBundle::infoDictionary() const
 {
     BundleState &s = state();

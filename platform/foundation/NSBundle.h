@@ -44,6 +44,10 @@ public:
     // in double quotes (an unquoted comma list reads back joined by ", ", and
     // a semicolon starts a comment). Keys of a [section] read "section/key".
     QVariant objectForInfoDictionaryKey(const QString &key) const;
+    // The text of `key` without white space at either end (a quoted value
+    // may carry some): the form of settings such as addresses and keys.
+    // Empty when the file has no such key.
+    QString stringForInfoDictionaryKey(const QString &key) const;
     QVariantMap infoDictionary() const;
     QString bundleIdentifier() const; // CFBundleIdentifier
 

@@ -32,7 +32,8 @@ RatingPrompt *RatingPrompt::sharedPrompt()
 
 QUrl RatingPrompt::reviewURL()
 {
-    const QString text = NSBundle::mainBundle()->objectForInfoDictionaryKey(QStringLiteral("ReviewURL")).toString().trimmed();
+    const QString text
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("ReviewURL"));
     return text.isEmpty() ? QUrl() : QUrl(text);
 }
 

@@ -8,10 +8,8 @@
 namespace {
 QString info(const char *key, const QString &fallback)
 {
-    const QString value = NSBundle::mainBundle()
-                              ->objectForInfoDictionaryKey(QString::fromLatin1(key))
-                              .toString()
-                              .trimmed();
+    const QString value
+        = NSBundle::mainBundle()->stringForInfoDictionaryKey(QString::fromLatin1(key));
     return value.isEmpty() ? fallback : value;
 }
 } // namespace

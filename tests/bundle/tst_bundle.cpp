@@ -262,6 +262,7 @@ private slots:
             "List=a, b\n"
             "Accented=caff\xc3\xa8\n"
             "Empty=\n"
+            "Padded=\"  http://example.test/ \t\"\n"
             "[Group]\n"
             "Key=v\n");
         NSBundle::setInfoFilePath(path);
@@ -275,7 +276,13 @@ private slots:
         QVERIFY(b->objectForInfoDictionaryKey("Empty").isValid());
         QCOMPARE(b->objectForInfoDictionaryKey("Empty").toString(), QString());
         QCOMPARE(b->objectForInfoDictionaryKey("Group/Key").toString(), QStringLiteral("v"));
-        QCOMPARE(b->infoDictionary().size(), 7);
+        QCOMPARE(b->infoDictionary().size(), 8);
+        // Settings read as text: the white space of a quoted value goes.
+        QCOMPARE(b->objectForInfoDictionaryKey("Padded").toString(),
+            QStringLiteral("  http://example.test/ \t"));
+        QCOMPARE(b->stringForInfoDictionaryKey("Padded"), QStringLiteral("http://example.test/"));
+        QCOMPARE(b->stringForInfoDictionaryKey("Url"), QStringLiteral("http://example.test:8765"));
+        QCOMPARE(b->stringForInfoDictionaryKey("NoSuchKey"), QString());
 
         // An edited file is read again.
         writeFile(path, "CFBundleVersion=2.5\nExtra=x\n");
