@@ -5,8 +5,10 @@
 // fixture reports (and the form posts with one set answer), no position
 // source, and the application delegate with its window and tabs. A suite
 // can aim the application at another server instead (the sample data
-// service), and let the machine's clock run. Header only: a suite that uses
-// it links tavrelo_core and tavrelo_fixtures.
+// service), and let the machine's clock run. A suite with a home folder and
+// virtual time of its own may make one inside them: both nest, so at the
+// harness's end the suite's home is back and the clock stays virtual.
+// Header only: a suite that uses it links tavrelo_core and tavrelo_fixtures.
 
 #include "AnalyticsClient.h"
 #include "CLLocationManager.h"
