@@ -395,7 +395,6 @@ private slots:
         const std::unique_ptr<AppHarness> h = relaunch();
         QVERIFY(h);
         TavreloAppDelegate *d = h->app();
-        MainViewController *screen = h->home();
 
         auto *form = openFromMoreTab<ContattaciViewController>(d, AltroViewController::Contattaci);
         QVERIFY(form);

@@ -9,6 +9,7 @@
 #include "MainViewController.h"
 #include "NSBundle.h"
 #include "PlatformHome.h"
+#include "PlatformLocale.h"
 #include "RowMatch.h"
 #include "SearchTableViewController.h"
 #include "Sqlite.h"
@@ -150,6 +151,9 @@ private slots:
         m_home = std::make_unique<TestHome>();
         m_time = std::make_unique<VirtualTime>(kStart);
         UIView::setAnimationsInstant(true);
+        // An Italian device: the platform's own words (the search bar's
+        // Cancel) follow the device as the application's texts do.
+        PlatformLocale::setCurrent(QLocale(QStringLiteral("it_IT")));
         NSBundle::setLanguage(QStringLiteral("it"));
     }
 
@@ -163,6 +167,7 @@ private slots:
         UIKeyboard::endEditing();
         VirtualTime::runDue();
         NSBundle::setLanguage(QString());
+        PlatformLocale::reset();
         m_time.reset();
         m_home.reset();
     }
