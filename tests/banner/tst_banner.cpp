@@ -2,6 +2,7 @@
 #include "AdMediationLandingController.h"
 #include "AdMediationView.h"
 #include "AdViewController.h"
+#include "Alerts.h"
 #include "AppHarness.h"
 #include "LoopbackServer.h"
 #include "MainViewController.h"
@@ -129,13 +130,8 @@ class TestBanner : public QObject
     }
 
     // Pictures of the strip are taken without an alert over it (a test that
-    // serves its own pages leaves the Home load without its reports).
-    static void dismissAlerts()
-    {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->dismissWithClickedButtonIndexAnimated(0, false);
-    }
-
+    // serves its own pages leaves the Home load without its reports), so the
+    // tests clear the alerts first.
     void screenshot(const QString &name)
     {
         QVERIFY(m_app->writePicture(QStringLiteral("banner"), name));
@@ -434,7 +430,7 @@ private slots:
         QVERIFY(UIWebViewController::adServerBannerURL(5'000'000'000LL)
                     .toString()
                     .endsWith(QStringLiteral(";ord=5000000000?")));
-        dismissAlerts();
+        Alerts::dismissAll();
         screenshot(QStringLiteral("strip_web_banner.png"));
     }
 
@@ -454,7 +450,7 @@ private slots:
             m_app->waitFor([&] { return strip->bannerView()->currentBannerView() != nullptr; }));
         QVERIFY(!strip->loadingIndicator()->isAnimating());
         QVERIFY(strip->view()->backgroundColor().isPattern());
-        dismissAlerts();
+        Alerts::dismissAll();
         screenshot(QStringLiteral("strip_house_banner.png"));
 
         QVERIFY(strip->bannerView()->openHouseBanner());
@@ -468,7 +464,7 @@ private slots:
         QVERIFY(
             m_app->waitFor([&] { return !page->isLoading() && !page->request().URL().isNull(); }));
         QTest::qWait(200); // the engine paints a few frames after the load
-        dismissAlerts();
+        Alerts::dismissAll();
         screenshot(QStringLiteral("house_banner_screen.png"));
 
         // Whatever frames the strip had, the dismissal puts them back.

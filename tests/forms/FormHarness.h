@@ -3,10 +3,10 @@
 // What the form suites share: the more tab of an application launched by
 // AppHarness, the alerts on screen, pictures of the window.
 
+#include "Alerts.h"
 #include "AltroViewController.h"
 #include "AppHarness.h"
 #include "TabBarController.h"
-#include "UIAlertView.h"
 #include "UINavigationController.h"
 
 #include <QDir>
@@ -33,19 +33,10 @@ template <typename Screen> Screen *openFromMoreTab(AppHarness &h, AltroViewContr
     return qobject_cast<Screen *>(nav->topViewController());
 }
 
-// "title|message" of every alert on screen, oldest first.
-inline QStringList alerts()
-{
-    QStringList out;
-    for (UIAlertView *alert : UIAlertView::visibleAlerts())
-        out << alert->title() + QLatin1Char('|') + alert->message();
-    return out;
-}
-
+// Takes the alerts off the screen and runs what that sets due.
 inline void dismissAlerts()
 {
-    for (UIAlertView *alert : UIAlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndexAnimated(0, false);
+    Alerts::dismissAll();
     VirtualTime::runDue();
 }
 

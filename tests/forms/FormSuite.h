@@ -54,8 +54,8 @@ protected:
     // enabled again, the connection and the form's activity mark gone.
     template <typename Form> static void expectAnswer(Form *form, const QString &shown)
     {
-        QVERIFY(forms::waitUntil([] { return !forms::alerts().isEmpty(); }));
-        QCOMPARE(forms::alerts(), QStringList { QLatin1Char('|') + shown });
+        QVERIFY(forms::waitUntil([] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QCOMPARE(Alerts::titlesAndMessages(), QStringList { QLatin1Char('|') + shown });
         QVERIFY(form->sendButton()->isEnabled());
         QVERIFY(!form->postConnection());
         QVERIFY(!NetworkActivity::isActive(form));
@@ -82,7 +82,7 @@ protected:
     template <typename Form>
     static void expectRefused(AppHarness &h, Form *form, const QString &messageKey)
     {
-        QCOMPARE(forms::alerts(),
+        QCOMPARE(Alerts::titlesAndMessages(),
             QStringList { NSLocalizedString(QStringLiteral("Attenzione")) + QLatin1Char('|')
                 + NSLocalizedString(messageKey) });
         QVERIFY(form->sendButton()->isEnabled());
@@ -93,7 +93,7 @@ protected:
     // One post went out and its answer has shown.
     static void expectAnswered(AppHarness &h)
     {
-        QVERIFY(forms::waitUntil([] { return !forms::alerts().isEmpty(); }));
+        QVERIFY(forms::waitUntil([] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QCOMPARE(forms::posts(h).size(), 1);
     }
 

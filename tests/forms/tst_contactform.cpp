@@ -176,7 +176,7 @@ private slots:
         if (language == QLatin1String("en"))
             expected += QStringLiteral("&lang=eng");
         expectPost(h, expected);
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         dismissAlerts();
     }
 

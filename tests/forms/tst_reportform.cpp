@@ -154,7 +154,7 @@ private slots:
         setRow(form, Form::RowEmail, QStringLiteral("ugo@example.it"));
         h.postAnswer = LoopbackServer::Answer::ok("Errore: riprova.");
         send(form);
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         const QString body = QString::fromUtf8(posts(h).value(0).body);
         QVERIFY2(body.startsWith(
                      QStringLiteral("method=sendSegnalazione&lid=1234&citta=Abbiategrasso&")),
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(defaults->stringForKey(Form::localitaKey()), QString::fromUtf8("Forlì & Cesena"));
         QCOMPARE(defaults->stringForKey(Form::zonaCittaKey()), QStringLiteral("centro&x=1"));
         QCOMPARE(defaults->stringForKey(Form::emailKey()), QStringLiteral("anna@example.it"));
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         dismissAlerts();
     }
 
@@ -369,8 +369,9 @@ private slots:
         VirtualTime::advance(1);
         QCOMPARE(moreTab(h)->viewControllers().size(), 1);
         QVERIFY(form);
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
-        QCOMPARE(alerts(), QStringList { QStringLiteral("|Segnalazione inviata con successo.") });
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QCOMPARE(Alerts::titlesAndMessages(),
+            QStringList { QStringLiteral("|Segnalazione inviata con successo.") });
         QVERIFY(h.waitForLoad());
         QCOMPARE(h.app()->tabBarController()->selectedIndex(), 0);
         QCOMPARE(h.home()->currentLid(), 1234);
@@ -388,7 +389,7 @@ private slots:
         fillValid(form);
         LogCapture log;
         send(form);
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QVERIFY(log.contains(QStringLiteral("CACHE: File removal failed!")));
         QVERIFY(h.waitForLoad());
         QCOMPARE(h.home()->currentType(), 9);
@@ -405,7 +406,7 @@ private slots:
         fillValid(form);
         setRow(form, Form::RowLocalita, QStringLiteral("../cachedData_7_0#"), QStringLiteral("X"));
         send(form);
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QVERIFY(QFile::exists(AppHarness::cachePath(7, 0)));
         QCOMPARE(h.app()->tabBarController()->selectedIndex(), 4);
         dismissAlerts();
@@ -426,7 +427,7 @@ private slots:
         file.close();
         NSBundle::setInfoFilePath(info);
         send(form);
-        QCOMPARE(alerts(),
+        QCOMPARE(Alerts::titlesAndMessages(),
             QStringList { QLatin1Char('|')
                 + NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")) });
         QVERIFY(form->sendButton()->isEnabled());
@@ -513,7 +514,7 @@ private slots:
         const QString body = QString::fromUtf8(posts(h).first().body);
         QVERIFY2(body.contains(QStringLiteral("&temperatura=18&")), qPrintable(body));
         QVERIFY2(body.contains(QStringLiteral("&altitudine=350&")), qPrintable(body));
-        QVERIFY(waitUntil([&] { return !alerts().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         dismissAlerts();
     }
 
@@ -610,17 +611,39 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("art");
-        QTest::newRow("clear") << "Sereno" << "1" << "clear-day";
-        QTest::newRow("partly cloudy") << "PocoNuvoloso" << "3" << "partly-cloudy-day";
-        QTest::newRow("overcast") << "Coperto" << "8" << "overcast";
-        QTest::newRow("light rain") << "PioggiaDebole" << "9" << "drizzle";
-        QTest::newRow("rain") << "Pioggia" << "10" << "rain";
-        QTest::newRow("light snow") << "NeveDebole" << "18" << "snow";
-        QTest::newRow("heavy snow") << "NeveModerataForte" << "11" << "snow+dark";
-        QTest::newRow("sleet") << "PioggiaNeve" << "12" << "sleet";
-        QTest::newRow("thunderstorm") << "Temporale" << "13" << "thunderstorms-rain";
-        QTest::newRow("fog") << "Nebbia" << "14" << "fog";
-        QTest::newRow("hail") << "Grandine" << "17" << "hail";
+        QTest::newRow("clear") << "Sereno"
+                               << "1"
+                               << "clear-day";
+        QTest::newRow("partly cloudy") << "PocoNuvoloso"
+                                       << "3"
+                                       << "partly-cloudy-day";
+        QTest::newRow("overcast") << "Coperto"
+                                  << "8"
+                                  << "overcast";
+        QTest::newRow("light rain") << "PioggiaDebole"
+                                    << "9"
+                                    << "drizzle";
+        QTest::newRow("rain") << "Pioggia"
+                              << "10"
+                              << "rain";
+        QTest::newRow("light snow") << "NeveDebole"
+                                    << "18"
+                                    << "snow";
+        QTest::newRow("heavy snow") << "NeveModerataForte"
+                                    << "11"
+                                    << "snow+dark";
+        QTest::newRow("sleet") << "PioggiaNeve"
+                               << "12"
+                               << "sleet";
+        QTest::newRow("thunderstorm") << "Temporale"
+                                      << "13"
+                                      << "thunderstorms-rain";
+        QTest::newRow("fog") << "Nebbia"
+                             << "14"
+                             << "fog";
+        QTest::newRow("hail") << "Grandine"
+                              << "17"
+                              << "hail";
     }
 
     void weatherOptionsShowTheirWeather()

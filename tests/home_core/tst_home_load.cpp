@@ -3,6 +3,7 @@
 // lookup, fallback after a failure, hourly files, the cleaning pass), the
 // refresh timer, and answers that are broken or come at awkward moments.
 
+#include "Alerts.h"
 #include "AppHarness.h"
 
 #include "FakePositionSource.h"
@@ -133,14 +134,6 @@ class TestHomeLoad : public QObject
             path, NSDate::dateWithTimeIntervalSinceNow(-ageSeconds)));
     }
 
-    QStringList alertMessages() const
-    {
-        QStringList out;
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            out << a->message();
-        return out;
-    }
-
     bool tabEnabled(int index) const
     {
         return tabs()->viewControllers().at(index)->tabBarItem()->isEnabled();
@@ -177,8 +170,7 @@ private slots:
 
     void cleanup()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->tapButtonAtIndex(0);
+        Alerts::tapAll();
         m_h.reset();
         m_server = nullptr;
         NSFileManager::setFailureInjector({});
@@ -387,13 +379,13 @@ private slots:
         QCOMPARE(home()->getSituation(), true);
         QVERIFY(!home()->feedConnection());
         if (fileShown) {
-            QVERIFY(alertMessages().isEmpty());
+            QVERIFY(Alerts::messages().isEmpty());
             QCOMPARE(home()->localita().value("lid").toString(), QStringLiteral("1234"));
             QCOMPARE(tabs()->selectedIndex(), 0);
             QVERIFY(!home()->creationDate().isNull());
             QCOMPARE(timerPeriod(), double(home()->refreshTime()));
         } else {
-            QCOMPARE(alertMessages(),
+            QCOMPARE(Alerts::messages(),
                 QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
             QCOMPARE(tabs()->selectedIndex(), 1);
             QVERIFY(!tabEnabled(0));
@@ -420,8 +412,8 @@ private slots:
         home()->loadLocation(nullptr);
         QVERIFY(log.contains("URLREQUEST: Failure to create URL connection."));
         QVERIFY(!home()->updateInCorso());
-        QCOMPARE(
-            alertMessages(), QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
+        QCOMPARE(Alerts::messages(),
+            QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
         QCOMPARE(tabs()->selectedIndex(), 1);
         QVERIFY(!NetworkActivity::isActive(home()));
     }
@@ -473,10 +465,10 @@ private slots:
         for (int i = 1; i < 5; ++i)
             QVERIFY(tabEnabled(i));
         if (ageHours >= 0) {
-            QVERIFY(alertMessages().isEmpty());
+            QVERIFY(Alerts::messages().isEmpty());
             QCOMPARE(home()->localita().value("lid").toString(), QStringLiteral("1234"));
         } else {
-            QCOMPARE(alertMessages(),
+            QCOMPARE(Alerts::messages(),
                 QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
             QCOMPARE(tabs()->selectedIndex(), 1);
         }
@@ -516,7 +508,7 @@ private slots:
         QCOMPARE(
             NSFileManager::defaultManager()->contentsAtPath(documents("cache/cachedData_1234_0")),
             good);
-        QCOMPARE(alertMessages(), alert.isEmpty() ? QStringList() : QStringList { alert });
+        QCOMPARE(Alerts::messages(), alert.isEmpty() ? QStringList() : QStringList { alert });
         QCOMPARE(home()->localita().isEmpty(), !fallsBack);
         // Never a stuck screen: tabs back, the timer armed, no page waiting.
         for (int i = 1; i < 5; ++i)
@@ -589,8 +581,8 @@ private slots:
         writeCacheFile(file, reportFor(0, 1234), -3600);
         m_server->stop();
         load(1234, 0);
-        QCOMPARE(
-            alertMessages(), QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
+        QCOMPARE(Alerts::messages(),
+            QStringList { NSLocalizedString("ConnessioneCacheNonDisponibile") });
         QVERIFY(home()->localita().isEmpty());
 
         home()->cacheCleaner();
@@ -717,7 +709,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!home()->updateInCorso(), kWait);
         QCOMPARE(home()->localita().value("nome").toString(), QStringLiteral("Cervinia"));
         QCOMPARE(received(), QStringList { "1234/4" });
-        QVERIFY(alertMessages().isEmpty());
+        QVERIFY(Alerts::messages().isEmpty());
     }
 
     // A location opened during another one's load never gets its bytes.

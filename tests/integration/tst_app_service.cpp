@@ -8,6 +8,7 @@
 // report typed into the report form then shows among its municipality's
 // user reports, and a message goes through the contact form.
 
+#include "Alerts.h"
 #include "AltroViewController.h"
 #include "AppHarness.h"
 #include "CLLocationManager.h"
@@ -137,13 +138,7 @@ class TestAppService : public QObject
             .value_or(QueryResult());
     }
 
-    static QString alerts()
-    {
-        QStringList out;
-        for (UIAlertView *alert : UIAlertView::visibleAlerts())
-            out << alert->message();
-        return out.join(QStringLiteral(" | "));
-    }
+    static QString alerts() { return Alerts::messages().join(QStringLiteral(" | ")); }
 
     static void checkHeader(MainViewController *home, const Header &expected)
     {
@@ -265,8 +260,7 @@ private slots:
         UIApplication *application = UIApplication::sharedApplication();
         application->setDelegate(delegate.get());
         const auto end = qScopeGuard([&] {
-            for (UIAlertView *alert : UIAlertView::visibleAlerts())
-                alert->dismissWithClickedButtonIndexAnimated(0, false);
+            Alerts::dismissAll();
             application->setDelegate(nullptr);
             delegate.reset();
             VirtualTime::runDue();

@@ -3,6 +3,7 @@
 // of each failure, and the tap that opens a place on the Home screen. The
 // service is a loopback server with canned answers (and once the sample data
 // service); the position comes from a source the test drives.
+#include "Alerts.h"
 #include "AppHarness.h"
 
 #include "CLLocationManager.h"
@@ -85,20 +86,6 @@ QString describe(UITableViewCell *cell)
             icon = name;
     }
     return c->nome()->text() + '|' + c->sottotitolo()->text() + '|' + icon;
-}
-
-QStringList alertMessages()
-{
-    QStringList out;
-    for (UIAlertView *a : UIAlertView::visibleAlerts())
-        out << a->message();
-    return out;
-}
-
-void dismissAlerts()
-{
-    for (UIAlertView *a : UIAlertView::visibleAlerts())
-        a->tapButtonAtIndex(0);
 }
 
 } // namespace
@@ -209,7 +196,7 @@ private slots:
 
     void cleanup()
     {
-        dismissAlerts();
+        Alerts::tapAll();
         m_screen.reset();
         m_h.reset();
         m_server = nullptr;
@@ -297,7 +284,7 @@ private slots:
         QCOMPARE(nearbyRequests().size(), 1);
         QCOMPARE(screen->tableView()->numberOfRowsInSection(0), rows.size());
         QCOMPARE(shownRows(screen), rows);
-        QCOMPARE(alertMessages(), QStringList());
+        QCOMPARE(Alerts::messages(), QStringList());
         verifyIdle(screen);
         // The rows keep every attribute of their element.
         if (QTest::currentDataTag() == QByteArray("types outside 1 to 9 show a city"))
@@ -371,12 +358,12 @@ private slots:
         VirtualTime::runDue();
         if (wait > 0) {
             VirtualTime::advance(wait - 0.1);
-            QCOMPARE(alertMessages(), QStringList());
+            QCOMPARE(Alerts::messages(), QStringList());
             QVERIFY(screen->spinner()->isAnimating());
             QVERIFY(!screen->buttonItem()->isEnabled());
             VirtualTime::advance(0.1);
         }
-        QCOMPARE(alertMessages(),
+        QCOMPARE(Alerts::messages(),
             QStringList { "Non è stato possibile ottenere la posizione geografica." });
         QCOMPARE(UIAlertView::visibleAlerts().first()->title(), QString());
         QCOMPARE(UIAlertView::visibleAlerts().first()->buttonTitleAtIndex(0), "OK");
@@ -384,9 +371,9 @@ private slots:
         QVERIFY(!screen->locationManager()->isUpdatingLocation());
         QCOMPARE(m_server->requestCount(), 0);
         // The time-out was the one end of the wait: nothing more comes later.
-        dismissAlerts();
+        Alerts::tapAll();
         VirtualTime::advance(60);
-        QCOMPARE(alertMessages(), QStringList());
+        QCOMPARE(Alerts::messages(), QStringList());
     }
 
     void refreshKeepsTheEarlierFix()
@@ -419,7 +406,7 @@ private slots:
 
         VirtualTime::advance(GeoLocTableViewController::kLocationTimeout);
         settle(screen);
-        QCOMPARE(alertMessages(), QStringList());
+        QCOMPARE(Alerts::messages(), QStringList());
         QCOMPARE(nearbyRequests().size(), 2);
         QCOMPARE(QUrlQuery(nearbyRequests().last().query).queryItemValue("lat"), "45.464211");
         QCOMPARE(screen->tableData().size(), 3);
@@ -501,7 +488,7 @@ private slots:
         settle(screen);
         const QString text = NSLocalizedString(message);
         QVERIFY(text != message);
-        QCOMPARE(alertMessages(), QStringList { text });
+        QCOMPARE(Alerts::messages(), QStringList { text });
         QCOMPARE(UIAlertView::visibleAlerts().first()->buttonTitleAtIndex(0), "OK");
         verifyIdle(screen);
         QVERIFY(screen->tableData().isEmpty());
@@ -608,7 +595,7 @@ private slots:
         GeoLocTableViewController *screen = openNearbyTab();
         QVERIFY(screen);
         QCOMPARE(screen->tableData().size(), 6);
-        QCOMPARE(alertMessages(), QStringList());
+        QCOMPARE(Alerts::messages(), QStringList());
         VirtualTime::advance(1);
 
         QString dir = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
@@ -637,7 +624,7 @@ private slots:
         GeoLocTableViewController *screen = appear();
         VirtualTime::runDue();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->feedConnection(), 30000);
-        QCOMPARE(alertMessages(), QStringList());
+        QCOMPARE(Alerts::messages(), QStringList());
         verifyIdle(screen);
         QVERIFY(screen->tableData().size() >= 10);
         QCOMPARE(shownRows(screen).first(), "Milano|Milano|citta");

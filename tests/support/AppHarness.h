@@ -10,6 +10,7 @@
 // harness's end the suite's home is back and the clock stays virtual.
 // Header only: a suite that uses it links tavrelo_core and tavrelo_fixtures.
 
+#include "Alerts.h"
 #include "AnalyticsClient.h"
 #include "CLLocationManager.h"
 #include "Fixtures.h"
@@ -84,8 +85,7 @@ public:
 
     ~AppHarness()
     {
-        for (UIAlertView *alert : UIAlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndexAnimated(0, false);
+        Alerts::dismissAll();
         UIApplication::sharedApplication()->setDelegate(nullptr);
         m_delegate.reset();
         runDue();

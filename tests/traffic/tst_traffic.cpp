@@ -3,6 +3,7 @@
 // fetched for the rows on screen, the double-resolution addresses, the tap,
 // a screen left while its request runs). The service is a loopback server
 // with canned answers; the roads come from a small database of the test's.
+#include "Alerts.h"
 #include "AppHarness.h"
 
 #include "Fixtures.h"
@@ -86,20 +87,6 @@ QString describe(const TrafficEvent &e)
     return QStringList { part(TrafficEvent::timeKey()), part(TrafficEvent::titleKey()),
         part(TrafficEvent::descriptionKey()), part(TrafficEvent::imageKey()) }
         .join('|');
-}
-
-QStringList alertMessages()
-{
-    QStringList out;
-    for (UIAlertView *a : UIAlertView::visibleAlerts())
-        out << a->message();
-    return out;
-}
-
-void dismissAlerts()
-{
-    for (UIAlertView *a : UIAlertView::visibleAlerts())
-        a->tapButtonAtIndex(0);
 }
 
 bool showsPlaceholder(TrafficoCell *cell)
@@ -279,7 +266,7 @@ private slots:
 
     void cleanup()
     {
-        dismissAlerts();
+        Alerts::tapAll();
         UIKeyboard::endEditing();
         m_h.reset();
         m_server = nullptr;
@@ -345,7 +332,7 @@ private slots:
         QCOMPARE(screen->tableView()->numberOfRowsInSection(0), 0);
         type(screen->searchBar(), QStringLiteral("a"));
         QCOMPARE(screen->tableView()->numberOfRowsInSection(0), 0);
-        QCOMPARE(alertMessages(), QStringList());
+        QCOMPARE(Alerts::messages(), QStringList());
     }
 
     // The keyboard stays while the user types, also when a shorter list
@@ -502,7 +489,7 @@ private slots:
         for (const TrafficEvent &e : screen->tableData())
             got << describe(e);
         QCOMPARE(got, rows);
-        QCOMPARE(alertMessages(),
+        QCOMPARE(Alerts::messages(),
             alert.isEmpty() ? QStringList() : QStringList { NSLocalizedString(alert) });
         // What the table shows is the list the screen holds.
         UITableView *table = screen->tableView();
@@ -533,7 +520,7 @@ private slots:
         auto screen = newsScreen();
         screen->view();
         QVERIFY(settle(screen.get()));
-        QCOMPARE(alertMessages(),
+        QCOMPARE(Alerts::messages(),
             QStringList { NSLocalizedString(QStringLiteral("ConnessioneNonDisponibile")) });
         QCOMPARE(screen->tableData().size(), 0);
         QVERIFY(!NetworkActivity::isActive(screen.get()));
@@ -548,7 +535,7 @@ private slots:
         QVERIFY(settle(screen));
         QCOMPARE(screen->tableData().size(), 2);
         QVERIFY(!screen->parseAnswer(answer(row("<title>nuova</title>") + "<row>")));
-        QCOMPARE(alertMessages(),
+        QCOMPARE(Alerts::messages(),
             QStringList { NSLocalizedString(QStringLiteral("ErroreAnalisiTraffico")) });
         QCOMPARE(screen->tableData().size(), 2);
         screen->tableView()->reloadData();
@@ -798,7 +785,7 @@ private slots:
         QVERIFY(alive); // the callbacks have run on a whole screen
         QCOMPARE(alive->tableData().size(), answered ? 2 : 0);
         QCOMPARE(alive->tableView()->numberOfRowsInSection(0), answered ? 2 : 0);
-        QCOMPARE(alertMessages().size(), answered ? 0 : 1);
+        QCOMPARE(Alerts::messages().size(), answered ? 0 : 1);
         VirtualTime::runDue();
         QVERIFY(!alive);
         QVERIFY(!NetworkActivity::isVisible());

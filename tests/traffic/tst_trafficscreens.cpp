@@ -2,6 +2,7 @@
 // service: the more tab's traffic button opens the road list of the shipped
 // database, the search bar filters it, and a road shows its news with the
 // service's icons. Screenshots go to $TAVRELO_TEST_OUTPUT/traffic.
+#include "Alerts.h"
 #include "AltroViewController.h"
 #include "AnalyticsClient.h"
 #include "AppHarness.h"
@@ -79,8 +80,7 @@ private slots:
 
     void cleanup()
     {
-        for (UIAlertView *a : UIAlertView::visibleAlerts())
-            a->tapButtonAtIndex(0);
+        Alerts::tapAll();
         UIKeyboard::endEditing();
         m_h.reset();
         m_service.reset();

@@ -1,6 +1,7 @@
 // The webcam list panel and the webcam viewer, offscreen in virtual time,
 // with the images served from the loopback.
 
+#include "Alerts.h"
 #include "LoopbackServer.h"
 #include "NSLocalizedString.h"
 #include "NSURLCache.h"
@@ -106,8 +107,7 @@ void tst_Webcams::init()
 
 void tst_Webcams::cleanup()
 {
-    for (UIAlertView *alert : UIAlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndexAnimated(0, false);
+    Alerts::dismissAll();
     for (const QPointer<QObject> &o : m_made)
         delete o.data();
     m_made.clear();
