@@ -9,7 +9,6 @@
 #include "TabBarController.h"
 #include "UINavigationController.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace forms {
@@ -51,27 +50,12 @@ inline QList<LoopbackServer::Request> posts(AppHarness &h)
     return out;
 }
 
-// Runs the loop until `done` or 20 s of real time, for answers that come
-// over the loopback network.
-template <typename F> bool waitUntil(F done)
+// Writes the window as $TAVRELO_TEST_OUTPUT/forms/<name>.png once what falls
+// due within a second has run.
+inline void picture(AppHarness &h, const QString &name)
 {
-    for (int i = 0; i < 2000 && !done(); ++i) {
-        VirtualTime::runDue();
-        QTest::qWait(10);
-    }
-    VirtualTime::runDue();
-    return done();
-}
-
-inline void picture(UIWindow *window, const QString &name)
-{
-    const QString out = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-    if (out.isEmpty() || !window)
-        return;
-    const QString dir = QDir(out).filePath(QStringLiteral("forms"));
-    QVERIFY(QDir().mkpath(dir));
     VirtualTime::advance(1);
-    QVERIFY(window->grabPng(QDir(dir).filePath(name + QStringLiteral(".png")), 2));
+    QVERIFY(h.writePicture(QStringLiteral("forms"), name + QStringLiteral(".png")));
 }
 
 } // namespace forms

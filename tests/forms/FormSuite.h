@@ -54,7 +54,7 @@ protected:
     // enabled again, the connection and the form's activity mark gone.
     template <typename Form> static void expectAnswer(Form *form, const QString &shown)
     {
-        QVERIFY(forms::waitUntil([] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QCOMPARE(Alerts::titlesAndMessages(), QStringList { QLatin1Char('|') + shown });
         QVERIFY(form->sendButton()->isEnabled());
         QVERIFY(!form->postConnection());
@@ -93,7 +93,7 @@ protected:
     // One post went out and its answer has shown.
     static void expectAnswered(AppHarness &h)
     {
-        QVERIFY(forms::waitUntil([] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QCOMPARE(forms::posts(h).size(), 1);
     }
 
@@ -110,7 +110,7 @@ protected:
     // "/ajax_app.php" without a query, form-encoded, with exactly `body`.
     static void expectPost(AppHarness &h, const QString &body)
     {
-        QVERIFY(forms::waitUntil([&] { return !forms::posts(h).isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !forms::posts(h).isEmpty(); }));
         QCOMPARE(forms::posts(h).size(), 1);
         const LoopbackServer::Request post = forms::posts(h).first();
         QCOMPARE(post.path, QStringLiteral("/ajax_app.php"));

@@ -57,7 +57,7 @@ private slots:
         QVERIFY(height <= 367);
         QCOMPARE(form->scrollView()->frame().height(), height);
         QVERIFY(form->testo()->frame().bottom() <= height);
-        picture(h.window(), QStringLiteral("contact_form"));
+        picture(h, QStringLiteral("contact_form"));
 
         // Editing the name: caption out, Done in, the form shrinks above
         // the keyboard.
@@ -176,7 +176,7 @@ private slots:
         if (language == QLatin1String("en"))
             expected += QStringLiteral("&lang=eng");
         expectPost(h, expected);
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         dismissAlerts();
     }
 

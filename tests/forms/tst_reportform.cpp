@@ -116,7 +116,7 @@ private slots:
         QVERIFY(cellOf(form, 14)->detailTextField()->isHidden());
         QCOMPARE(cellOf(form, 14)->textLabel()->numberOfLines(), 2);
         form->tableView()->scrollToTopAnimated(false);
-        picture(h.window(), QStringLiteral("report_form_empty"));
+        picture(h, QStringLiteral("report_form_empty"));
 
         // Every check fails at once: only the first one speaks.
         send(form);
@@ -154,7 +154,7 @@ private slots:
         setRow(form, Form::RowEmail, QStringLiteral("ugo@example.it"));
         h.postAnswer = LoopbackServer::Answer::ok("Errore: riprova.");
         send(form);
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         const QString body = QString::fromUtf8(posts(h).value(0).body);
         QVERIFY2(body.startsWith(
                      QStringLiteral("method=sendSegnalazione&lid=1234&citta=Abbiategrasso&")),
@@ -264,7 +264,7 @@ private slots:
         setRow(form, 10, QStringLiteral("   "));
         if (language == QLatin1String("en")) {
             form->tableView()->reloadData();
-            picture(h.window(), QStringLiteral("report_form_english"));
+            picture(h, QStringLiteral("report_form_english"));
         }
         send(form);
         const char *names[] = { "lid", "citta", "simbolo", "temperatura", "umidita", "pressione",
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(defaults->stringForKey(Form::localitaKey()), QString::fromUtf8("Forlì & Cesena"));
         QCOMPARE(defaults->stringForKey(Form::zonaCittaKey()), QStringLiteral("centro&x=1"));
         QCOMPARE(defaults->stringForKey(Form::emailKey()), QStringLiteral("anna@example.it"));
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         dismissAlerts();
     }
 
@@ -369,14 +369,14 @@ private slots:
         VirtualTime::advance(1);
         QCOMPARE(moreTab(h)->viewControllers().size(), 1);
         QVERIFY(form);
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QCOMPARE(Alerts::titlesAndMessages(),
             QStringList { QStringLiteral("|Segnalazione inviata con successo.") });
         QVERIFY(h.waitForLoad());
         QCOMPARE(h.app()->tabBarController()->selectedIndex(), 0);
         QCOMPARE(h.home()->currentLid(), 1234);
         QCOMPARE(h.home()->currentType(), 9);
-        QVERIFY(waitUntil([&] { return form.isNull(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return form.isNull(); }));
         QVERIFY(!NetworkActivity::isVisible());
         dismissAlerts();
     }
@@ -389,7 +389,7 @@ private slots:
         fillValid(form);
         LogCapture log;
         send(form);
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QVERIFY(log.contains(QStringLiteral("CACHE: File removal failed!")));
         QVERIFY(h.waitForLoad());
         QCOMPARE(h.home()->currentType(), 9);
@@ -406,7 +406,7 @@ private slots:
         fillValid(form);
         setRow(form, Form::RowLocalita, QStringLiteral("../cachedData_7_0#"), QStringLiteral("X"));
         send(form);
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QVERIFY(QFile::exists(AppHarness::cachePath(7, 0)));
         QCOMPARE(h.app()->tabBarController()->selectedIndex(), 4);
         dismissAlerts();
@@ -510,11 +510,11 @@ private slots:
         QTest::keyClicks(altitude->lineEdit(), QStringLiteral("350"));
         send(form);
         QVERIFY(!form->currentTextField());
-        QVERIFY(waitUntil([&] { return !posts(h).isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !posts(h).isEmpty(); }));
         const QString body = QString::fromUtf8(posts(h).first().body);
         QVERIFY2(body.contains(QStringLiteral("&temperatura=18&")), qPrintable(body));
         QVERIFY2(body.contains(QStringLiteral("&altitudine=350&")), qPrintable(body));
-        QVERIFY(waitUntil([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
+        QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         dismissAlerts();
     }
 
@@ -582,7 +582,7 @@ private slots:
             QCOMPARE(cell->accessoryType(), UITableViewCellAccessoryNone);
             QCOMPARE(!cell->imageView()->image().isNull(), row == 2);
             if (round == 0)
-                picture(h.window(), QStringLiteral("picker_%1").arg(row));
+                picture(h, QStringLiteral("picker_%1").arg(row));
             const int chosen = round == 0 ? first : second;
             picker->tableViewDidSelectRowAtIndexPath(picker->tableView(), rowPath(chosen));
             VirtualTime::advance(1);
@@ -695,7 +695,7 @@ private slots:
             NSLocalizedString(QStringLiteral("Nord Est")));
         form->tableView()->reloadData();
         form->tableView()->scrollToTopAnimated(false);
-        picture(h.window(), QStringLiteral("report_form_filled"));
+        picture(h, QStringLiteral("report_form_filled"));
         QVERIFY(!cellOf(form, 2)->imageView()->image().isNull());
     }
 
@@ -722,7 +722,7 @@ private slots:
         const std::unique_ptr<UIView> header(
             regions->tableViewViewForHeaderInSection(regions->tableView(), 0));
         QVERIFY(header);
-        picture(h.window(), QStringLiteral("locality_regions"));
+        picture(h, QStringLiteral("locality_regions"));
 
         const auto open = [&](SearchLocalitaTableViewController2 *level, const QString &name) {
             for (int s = 0; s < level->numberOfSectionsInTableView(level->tableView()); ++s) {
@@ -867,7 +867,7 @@ private slots:
             QVERIFY(row.toMap().value("nome").toString().startsWith(QStringLiteral("Sant'A")));
         QVERIFY(display->isShowingResults());
         QCOMPARE(display->searchResultsTableView()->numberOfRowsInSection(0), int(found.size()));
-        picture(h.window(), QStringLiteral("locality_search"));
+        picture(h, QStringLiteral("locality_search"));
 
         // Down to "Sa" (a search pending), then to "S" before it runs: it
         // runs, finds the bar too short and the results stay.
