@@ -31,7 +31,7 @@ protected:
     {
         if (!h.launch())
             return nullptr;
-        return forms::openFromMoreTab<Form>(h, m_service);
+        return h.openFromMoreTab<Form>(m_service);
     }
 
     // Taps the send button and runs what falls due.

@@ -89,7 +89,7 @@ private slots:
         AppHarness h(kStart);
         Form *form = open<Form>(h);
         QVERIFY(form);
-        QCOMPARE(moreTab(h)->viewControllers().size(), 2);
+        QCOMPARE(h.moreTab()->viewControllers().size(), 2);
         QCOMPARE(form->title(), NSLocalizedString(QStringLiteral("SegnalaMeteo")));
         QCOMPARE(form->sendButton()->title(), NSLocalizedString(QStringLiteral("Invia")));
         QCOMPARE(form->sendButton()->style(), UIBarButtonItemStyleDone);
@@ -137,12 +137,12 @@ private slots:
         // The screen's own entry, as its options and its empty reports do.
         h.home()->addSegnalazione(nullptr);
         VirtualTime::advance(0.1);
-        QCOMPARE(moreTab(h)->viewControllers().size(), 1);
+        QCOMPARE(h.moreTab()->viewControllers().size(), 1);
         VirtualTime::advance(1);
         QCOMPARE(h.app()->tabBarController()->selectedIndex(), 4);
-        auto *form = qobject_cast<Form *>(moreTab(h)->topViewController());
+        auto *form = qobject_cast<Form *>(h.moreTab()->topViewController());
         QVERIFY(form);
-        QCOMPARE(moreTab(h)->viewControllers().size(), 2);
+        QCOMPARE(h.moreTab()->viewControllers().size(), 2);
         QCOMPARE(form->title(), NSLocalizedString(QStringLiteral("SegnalaMeteo")));
         // The handed-over place wins; the rest is remembered.
         QCOMPARE(form->tableData()[1].valore, QStringLiteral("1234"));
@@ -162,9 +162,9 @@ private slots:
         dismissAlerts();
 
         // A later form from the more tab starts from the report just sent.
-        moreTab(h)->popToRootViewControllerAnimated(false);
+        h.moreTab()->popToRootViewControllerAnimated(false);
         VirtualTime::advance(1);
-        Form *later = openFromMoreTab<Form>(h, AltroViewController::Segnala);
+        Form *later = h.openFromMoreTab<Form>(AltroViewController::Segnala);
         QVERIFY(later);
         QCOMPARE(later->tableData()[1].valore, QStringLiteral("1234"));
         QCOMPARE(later->tableData()[1].descrizione, QStringLiteral("Abbiategrasso"));
@@ -343,7 +343,7 @@ private slots:
             QVERIFY(!h.home()->tableData().isEmpty());
             QCOMPARE(h.home()->tableData().first().toMap().value("reporter").toString(),
                 QStringLiteral("Giulia"));
-            QCOMPARE(moreTab(h)->topViewController(), form);
+            QCOMPARE(h.moreTab()->topViewController(), form);
         } else {
             QCOMPARE(h.app()->tabBarController()->selectedIndex(), 4);
             QVERIFY(QFile::exists(AppHarness::cachePath(1234, 9)));
@@ -365,9 +365,9 @@ private slots:
         fillValid(form);
         send(form.data());
         QVERIFY(form->postConnection());
-        moreTab(h)->popViewControllerAnimated(true);
+        h.moreTab()->popViewControllerAnimated(true);
         VirtualTime::advance(1);
-        QCOMPARE(moreTab(h)->viewControllers().size(), 1);
+        QCOMPARE(h.moreTab()->viewControllers().size(), 1);
         QVERIFY(form);
         QVERIFY(VirtualTime::waitFor([&] { return !Alerts::titlesAndMessages().isEmpty(); }));
         QCOMPARE(Alerts::titlesAndMessages(),
@@ -558,7 +558,7 @@ private slots:
         AppHarness h(kStart);
         Form *form = open<Form>(h);
         QVERIFY(form);
-        UINavigationController *nav = moreTab(h);
+        UINavigationController *nav = h.moreTab();
         QVERIFY(cellOf(form, 2)->imageView()->image().isNull());
 
         for (int round = 0; round < 2; ++round) {
@@ -706,7 +706,7 @@ private slots:
         AppHarness h(kStart);
         Form *form = open<Form>(h);
         QVERIFY(form);
-        UINavigationController *nav = moreTab(h);
+        UINavigationController *nav = h.moreTab();
         form->tableViewDidSelectRowAtIndexPath(form->tableView(), rowPath(1));
         VirtualTime::advance(1);
         auto *regions
@@ -844,7 +844,7 @@ private slots:
         form->tableViewDidSelectRowAtIndexPath(form->tableView(), rowPath(1));
         VirtualTime::advance(1);
         auto *picker
-            = qobject_cast<SearchLocalitaTableViewController2 *>(moreTab(h)->topViewController());
+            = qobject_cast<SearchLocalitaTableViewController2 *>(h.moreTab()->topViewController());
         QVERIFY(picker);
         UISearchDisplayController *display = picker->searchDisplayController();
         QLineEdit *bar = picker->searchBar()->textField()->lineEdit();
@@ -884,7 +884,7 @@ private slots:
         // A result is a locality like any other.
         picker->tableViewDidSelectRowAtIndexPath(display->searchResultsTableView(), rowPath(0));
         VirtualTime::advance(1);
-        QCOMPARE(moreTab(h)->topViewController(), form);
+        QCOMPARE(h.moreTab()->topViewController(), form);
         QCOMPARE(form->tableData()[1].descrizione, found.first().toMap().value("nome").toString());
     }
 
@@ -895,7 +895,7 @@ private slots:
         AppHarness h(kStart);
         QVERIFY(h.launch());
         h.app()->tabBarController()->setSelectedIndex(4);
-        UINavigationController *nav = moreTab(h);
+        UINavigationController *nav = h.moreTab();
         nav->pushViewControllerAnimated(new UIViewController, false);
         auto *form = new Form;
         nav->pushViewControllerAnimated(form, false);

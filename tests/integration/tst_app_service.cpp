@@ -175,28 +175,6 @@ class TestAppService : public QObject
         return h;
     }
 
-    // The screen the more tab's button of `service` opens.
-    template <typename Screen>
-    static Screen *openFromMoreTab(TavreloAppDelegate *d, AltroViewController::Service service)
-    {
-        d->tabBarController()->setSelectedIndex(4);
-        auto *nav = qobject_cast<UINavigationController *>(
-            d->tabBarController()->viewControllers().value(4));
-        auto *more
-            = nav ? qobject_cast<AltroViewController *>(nav->viewControllers().value(0)) : nullptr;
-        if (!more)
-            return nullptr;
-        more->Tap(more->button(service));
-        VirtualTime::advance(1);
-        return qobject_cast<Screen *>(nav->topViewController());
-    }
-
-    static UINavigationController *moreTab(TavreloAppDelegate *d)
-    {
-        return qobject_cast<UINavigationController *>(
-            d->tabBarController()->viewControllers().value(4));
-    }
-
     // Types into the text field of a form row, as the user does.
     static void typeIntoRow(
         NuovaSegnalazioneTableViewController *form, int row, const QString &text)
@@ -321,10 +299,10 @@ private slots:
         TavreloAppDelegate *d = h->app();
         MainViewController *screen = h->home();
 
-        auto *form = openFromMoreTab<NuovaSegnalazioneTableViewController>(
-            d, AltroViewController::Segnala);
+        auto *form = h->openFromMoreTab<NuovaSegnalazioneTableViewController>(
+            AltroViewController::Segnala);
         QVERIFY(form);
-        UINavigationController *nav = moreTab(d);
+        UINavigationController *nav = h->moreTab();
 
         // The locality by its name, from the picker's search.
         form->tableViewDidSelectRowAtIndexPath(
@@ -388,9 +366,8 @@ private slots:
     {
         const std::unique_ptr<AppHarness> h = relaunch();
         QVERIFY(h);
-        TavreloAppDelegate *d = h->app();
 
-        auto *form = openFromMoreTab<ContattaciViewController>(d, AltroViewController::Contattaci);
+        auto *form = h->openFromMoreTab<ContattaciViewController>(AltroViewController::Contattaci);
         QVERIFY(form);
         QVERIFY(form->nome()->becomeFirstResponder());
         QTest::keyClicks(form->nome()->lineEdit(), QStringLiteral("Anna Verdi"));

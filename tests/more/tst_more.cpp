@@ -82,18 +82,6 @@ class TestMore : public QObject
             m_h->app()->tabBarController()->viewControllers().value(index));
     }
 
-    // The more tab's screen of `service`, opened by its button.
-    template <typename Screen> Screen *open(AltroViewController::Service service)
-    {
-        m_h->app()->tabBarController()->setSelectedIndex(4);
-        auto *more = qobject_cast<AltroViewController *>(tab(4)->viewControllers().value(0));
-        if (!more || !more->button(service))
-            return nullptr;
-        more->Tap(more->button(service));
-        VirtualTime::advance(1);
-        return qobject_cast<Screen *>(tab(4)->topViewController());
-    }
-
     // The Home screen idle again after the launch's own load.
     MainViewController *idleHome()
     {
@@ -189,7 +177,7 @@ private slots:
         QPointer<UIViewController> previous;
         // Twice, going back in between: a new screen and a new event each time.
         for (int round = 1; round <= 2; ++round) {
-            UIViewController *screen = open<UIViewController>(service);
+            UIViewController *screen = m_h->openFromMoreTab<UIViewController>(service);
             QVERIFY(screen);
             QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), screenClass);
             QVERIFY(screen != previous.data());
@@ -254,7 +242,8 @@ private slots:
         QFETCH(QString, friuli);
         NSBundle::setLanguage(language);
         QVERIFY(launch());
-        auto *satellite = open<SatelliteTableViewController>(AltroViewController::Satellite);
+        auto *satellite
+            = m_h->openFromMoreTab<SatelliteTableViewController>(AltroViewController::Satellite);
         QVERIFY(satellite);
         QCOMPARE(satellite->title(), QStringLiteral("Satellite"));
         const QList<ImageTypeEntry> sat = satellite->tableData();
@@ -290,7 +279,8 @@ private slots:
         tab(4)->popToRootViewControllerAnimated(false);
         VirtualTime::advance(1);
 
-        auto *radar = open<SatelliteTableViewController>(AltroViewController::Radar);
+        auto *radar
+            = m_h->openFromMoreTab<SatelliteTableViewController>(AltroViewController::Radar);
         QVERIFY(radar);
         QCOMPARE(radar->title(), NSLocalizedString(radarTitle));
         const QList<ImageTypeEntry> r = radar->tableData();
@@ -323,7 +313,7 @@ private slots:
         useInfo({ { QStringLiteral("DataServiceBaseURL"),
             QStringLiteral("http://images.example.com") } });
         QVERIFY(launch());
-        auto *list = open<SatelliteTableViewController>(AltroViewController::Radar);
+        auto *list = m_h->openFromMoreTab<SatelliteTableViewController>(AltroViewController::Radar);
         QVERIFY(list);
         list->tableViewDidSelectRowAtIndexPath(
             list->tableView(), NSIndexPath::indexPathForRowInSection(5, 0));
@@ -407,7 +397,7 @@ private slots:
         useInfo(
             { { QStringLiteral("VideoBaseURL"), QStringLiteral("http://videos.example.com/") } });
         QVERIFY(launch());
-        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        auto *videos = m_h->openFromMoreTab<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         UITableView *table = videos->tableView();
         QCOMPARE(table->numberOfRowsInSection(0), 3);
@@ -436,7 +426,7 @@ private slots:
         useInfo({ { QStringLiteral("SystemVersion"), QStringLiteral("3.1") },
             { QStringLiteral("VideoBaseURL"), QStringLiteral("http://127.0.0.1:1") } });
         QVERIFY(launch());
-        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        auto *videos = m_h->openFromMoreTab<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         QVERIFY(!videos->btnChiudi());
         videos->tableViewDidSelectRowAtIndexPath(
@@ -461,7 +451,8 @@ private slots:
             { QStringLiteral("MakerWebSite"), QStringLiteral("https://maker.example.com/") } });
         QVERIFY(launch());
         for (int round = 1; round <= 2; ++round) {
-            auto *info = open<InformazioniViewController>(AltroViewController::Informazioni);
+            auto *info = m_h->openFromMoreTab<InformazioniViewController>(
+                AltroViewController::Informazioni);
             QVERIFY(info);
             QCOMPARE(info->title(), NSLocalizedString(QStringLiteral("Informazioni")));
             QCOMPARE(eventsAt(QStringLiteral("/application/Sezioni/Informazioni"),
@@ -480,7 +471,8 @@ private slots:
             tab(4)->popViewControllerAnimated(false);
         }
 
-        auto *info = open<InformazioniViewController>(AltroViewController::Informazioni);
+        auto *info
+            = m_h->openFromMoreTab<InformazioniViewController>(AltroViewController::Informazioni);
         QVERIFY(info);
         info->btnWebsite()->sendActionsForControlEvents(UIControlEventTouchUpInside);
         info->btnRecensisci()->sendActionsForControlEvents(UIControlEventTouchUpInside);
@@ -536,7 +528,8 @@ private slots:
     void contactFormFromInformation()
     {
         QVERIFY(launch());
-        auto *info = open<InformazioniViewController>(AltroViewController::Informazioni);
+        auto *info
+            = m_h->openFromMoreTab<InformazioniViewController>(AltroViewController::Informazioni);
         QVERIFY(info);
         info->btnContattaci()->sendActionsForControlEvents(UIControlEventTouchUpInside);
         VirtualTime::advance(1);
@@ -571,7 +564,8 @@ private slots:
         d->setVelocitaVento(vento);
         d->setVelocitaVentoMare(ventoMare);
         QSignalSpy loads(d->mainVC(), &MainViewController::loadRequested);
-        auto *settings = open<SettingsViewController>(AltroViewController::Impostazioni);
+        auto *settings
+            = m_h->openFromMoreTab<SettingsViewController>(AltroViewController::Impostazioni);
         QVERIFY(settings);
         QCOMPARE(settings->title(), NSLocalizedString(QStringLiteral("Impostazioni")));
         QCOMPARE(eventsAt(QStringLiteral("/application/Sezioni/Impostazioni"),
@@ -630,7 +624,8 @@ private slots:
             QCOMPARE(homeNav->viewControllers().size(), 2);
         }
 
-        auto *settings = open<SettingsViewController>(AltroViewController::Impostazioni);
+        auto *settings
+            = m_h->openFromMoreTab<SettingsViewController>(AltroViewController::Impostazioni);
         QVERIFY(settings);
         UISegmentedControl *controls[]
             = { settings->btnTemperatura(), settings->btnVento(), settings->btnVentoMare() };

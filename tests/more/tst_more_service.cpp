@@ -53,23 +53,6 @@ class TestMoreService : public QObject
         return m_app->waitFor([&] { return home->isViewLoaded() && !home->updateInCorso(); });
     }
 
-    UINavigationController *moreTab() const
-    {
-        return qobject_cast<UINavigationController *>(
-            m_app->app()->tabBarController()->viewControllers().value(4));
-    }
-
-    template <typename Screen> Screen *open(AltroViewController::Service service)
-    {
-        m_app->app()->tabBarController()->setSelectedIndex(4);
-        auto *more = qobject_cast<AltroViewController *>(moreTab()->viewControllers().value(0));
-        if (!more || !more->button(service))
-            return nullptr;
-        more->Tap(more->button(service));
-        QTest::qWait(600); // the push slides in
-        return qobject_cast<Screen *>(moreTab()->topViewController());
-    }
-
     void screenshot(const QString &name)
     {
         QTest::qWait(300); // the engine's and the player's own painting
@@ -109,12 +92,16 @@ private slots:
     void imageScreenShowsThePicture()
     {
         QVERIFY(launch());
-        auto *list = open<SatelliteTableViewController>(AltroViewController::Satellite);
+        auto *list
+            = m_app->openFromMoreTab<SatelliteTableViewController>(AltroViewController::Satellite);
         QVERIFY(list);
         list->tableViewDidSelectRowAtIndexPath(
             list->tableView(), NSIndexPath::indexPathForRowInSection(0, 0));
-        QTest::qWait(600);
-        auto *image = qobject_cast<WebImageViewController *>(moreTab()->topViewController());
+        const auto shown = [this] {
+            return qobject_cast<WebImageViewController *>(m_app->moreTab()->topViewController());
+        };
+        QVERIFY(m_app->waitFor([&] { return shown() != nullptr; }));
+        auto *image = shown();
         QVERIFY(image);
         UIWebView *web = image->webview();
         const auto pictureShown = [web] {
@@ -135,7 +122,7 @@ private slots:
     void clipPlaysAndClosesDuringPlayback()
     {
         QVERIFY(launch());
-        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        auto *videos = m_app->openFromMoreTab<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         screenshot(QStringLiteral("video_service.png"));
         UIView *navView = videos->navigationController()->view();
@@ -200,7 +187,7 @@ private slots:
     void clipPlaysToItsEnd()
     {
         QVERIFY(launch());
-        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        auto *videos = m_app->openFromMoreTab<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         const QRectF navFrame = videos->navigationController()->view()->frame();
         videos->tableViewDidSelectRowAtIndexPath(
@@ -221,7 +208,7 @@ private slots:
     {
         QFETCH(QString, videoBase);
         QVERIFY(launch(videoBase.replace(QStringLiteral("%1"), m_service->baseUrl())));
-        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        auto *videos = m_app->openFromMoreTab<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         const QRectF navFrame = videos->navigationController()->view()->frame();
         videos->tableViewDidSelectRowAtIndexPath(
@@ -240,7 +227,7 @@ private slots:
     void leavingTheScreenStopsThePlayer()
     {
         QVERIFY(launch());
-        auto *videos = open<MovieTableViewController>(AltroViewController::Video);
+        auto *videos = m_app->openFromMoreTab<MovieTableViewController>(AltroViewController::Video);
         QVERIFY(videos);
         const QRectF navFrame = videos->navigationController()->view()->frame();
         videos->tableViewDidSelectRowAtIndexPath(

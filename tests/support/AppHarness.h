@@ -11,6 +11,7 @@
 // Header only: a suite that uses it links tavrelo_core and tavrelo_fixtures.
 
 #include "Alerts.h"
+#include "AltroViewController.h"
 #include "AnalyticsClient.h"
 #include "CLLocationManager.h"
 #include "Fixtures.h"
@@ -25,6 +26,7 @@
 #include "TestHome.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
+#include "UINavigationController.h"
 #include "UIView.h"
 #include "UIWindow.h"
 #include "VirtualTime.h"
@@ -171,6 +173,35 @@ public:
     bool waitFor(const std::function<bool()> &done, int ms = 30000)
     {
         return m_time ? VirtualTime::waitFor(done, ms) : QTest::qWaitFor(done, ms);
+    }
+
+    // The more tab's navigation controller.
+    UINavigationController *moreTab() const
+    {
+        return m_delegate ? qobject_cast<UINavigationController *>(
+                   m_delegate->tabBarController()->viewControllers().value(4))
+                          : nullptr;
+    }
+
+    // Selects the more tab, taps its button of `service` and answers the
+    // screen the button pushed (null when there is none): in virtual time once
+    // the next second has run, on the machine's clock once it is on top.
+    template <typename Screen> Screen *openFromMoreTab(AltroViewController::Service service)
+    {
+        UINavigationController *nav = moreTab();
+        if (!nav)
+            return nullptr;
+        m_delegate->tabBarController()->setSelectedIndex(4);
+        auto *more = qobject_cast<AltroViewController *>(nav->viewControllers().value(0));
+        if (!more || !more->button(service))
+            return nullptr;
+        more->Tap(more->button(service));
+        const auto pushed = [nav] { return qobject_cast<Screen *>(nav->topViewController()); };
+        if (m_time)
+            VirtualTime::advance(1);
+        else
+            waitFor([&] { return pushed() != nullptr; });
+        return pushed();
     }
 
     // Waits until the running load has ended (shown, not found or failed).
