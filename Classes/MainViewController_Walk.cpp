@@ -26,9 +26,6 @@
 
 #include <array>
 #include <cmath>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -138,27 +135,6 @@ Name nameOf(QByteArrayView name)
             return id;
     }
     return Name::Other;
-}
-
-// The text of an attribute name. The records copied out of a report (the
-// location, sun and moon) carry the same few names in every report: each is
-// made a text once and shared after that. The table is bounded, since the
-// names come from the answer.
-QString attributeName(QByteArrayView bytes)
-{
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    static thread_local std::unordered_map<std::string, QString, Hash, std::equal_to<>> names;
-    const std::string_view key(bytes.data(), size_t(bytes.size()));
-    if (const auto it = names.find(key); it != names.end())
-        return it->second;
-    QString name = QString::fromUtf8(bytes);
-    if (names.size() < 128)
-        names.emplace(std::string(key), name);
-    return name;
 }
 
 void setText(UILabel *label, const QString &value)
@@ -334,7 +310,7 @@ void MainViewController::traverseElement(const XMLElement &first)
         if (element.hasAttributes()) {
             const auto storeAll = [&element](QVariantMap &record) {
                 for (XMLAttributeCursor a = element.firstAttribute(); a; a.next())
-                    record.insert(attributeName(a.name()), QString::fromUtf8(a.value()));
+                    record.insert(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
             };
             switch (name) {
             case Name::Tavrelo:
