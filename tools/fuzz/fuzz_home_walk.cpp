@@ -2,25 +2,15 @@
 // walk of the tree into the Home screen. Runs the real screen offscreen, with
 // the panels that the walk writes into.
 
+#include "FuzzApplication.h"
 #include "MainViewController.h"
 #include "PlatformClock.h"
 #include "SeaView.h"
 #include "SnowView.h"
 #include "TrattiTableViewController.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstdint>
 #include <cstdlib>
-
-extern "C" const char *__asan_default_options()
-{
-    // Qt keeps singletons to the end of the process; only memory errors
-    // count here.
-    return "detect_leaks=0";
-}
 
 namespace {
 
@@ -46,18 +36,7 @@ void makeScreen()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TAVRELO_BUNDLE"))
-        qputenv("TAVRELO_BUNDLE", TAVRELO_BUNDLE_DIR);
-    static QTemporaryDir home;
-    qputenv("TAVRELO_HOME", QDir::toNativeSeparators(home.path()).toUtf8());
-    // Never destroyed: the process ends under libFuzzer's exit, where a
-    // static application object would be torn down after the GUI's own
-    // thread data.
-    new QApplication(*argc, *argv);
-    // Virtual time: deferred work (views released by a panel rebuild, the
-    // first load's end) runs when the target lets it, not on an event loop.
-    PlatformClock::useVirtualTime(1700000000);
+    FuzzApplication::start(argc, argv);
     makeScreen();
     return 0;
 }

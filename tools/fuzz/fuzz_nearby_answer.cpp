@@ -4,6 +4,7 @@
 // no input depends on the ones before it.
 
 #include "CLLocationManager.h"
+#include "FuzzApplication.h"
 #include "GeoLocTableViewController.h"
 #include "NSURLConnection.h"
 #include "PlatformClock.h"
@@ -12,34 +13,12 @@
 #include "UIBarButtonItem.h"
 #include "UITableView.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" const char *__asan_default_options()
-{
-    // Qt keeps singletons to the end of the process; only memory errors
-    // count here.
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TAVRELO_BUNDLE"))
-        qputenv("TAVRELO_BUNDLE", TAVRELO_BUNDLE_DIR);
-    static QTemporaryDir home;
-    qputenv("TAVRELO_HOME", QDir::toNativeSeparators(home.path()).toUtf8());
-    // Never destroyed: the process ends under libFuzzer's exit, where a
-    // static application object would be torn down after the GUI's own
-    // thread data.
-    new QApplication(*argc, *argv);
-    // Virtual time: deferred work (released cells and views) runs when the
-    // target lets it, not on an event loop.
-    PlatformClock::useVirtualTime(1700000000);
+    FuzzApplication::start(argc, argv);
     return 0;
 }
 

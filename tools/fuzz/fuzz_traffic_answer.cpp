@@ -5,14 +5,14 @@
 // offscreen; every request goes to a closed local port through a proxy, so
 // no address from the input is ever looked up or reached.
 
+#include "FuzzApplication.h"
 #include "NSBundle.h"
 #include "PlatformClock.h"
 #include "StradaTrafficoTableViewController.h"
 #include "UIAlertView.h"
 #include "URLLoadingSystem.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -21,23 +21,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" const char *__asan_default_options()
-{
-    // Qt keeps singletons to the end of the process; only memory errors
-    // count here.
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TAVRELO_BUNDLE"))
-        qputenv("TAVRELO_BUNDLE", TAVRELO_BUNDLE_DIR);
-    static QTemporaryDir home;
-    qputenv("TAVRELO_HOME", QDir::toNativeSeparators(home.path()).toUtf8());
-    // Never destroyed: the process ends under libFuzzer's exit.
-    new QApplication(*argc, *argv);
-    PlatformClock::useVirtualTime(1700000000);
+    const QTemporaryDir &home = FuzzApplication::start(argc, argv);
 
     // A device that asks for double-resolution icons, and a data service
     // that is never there.
