@@ -1,7 +1,7 @@
 #include "TabBarController.h"
 
 #include "AdViewController.h"
-#include "UITabBar.h"
+#include "UITransitionView.h"
 #include "UIView.h"
 
 TabBarController::TabBarController(QObject *parent)
@@ -24,22 +24,19 @@ void TabBarController::setAdcontroller(AdViewController *controller)
 void TabBarController::viewDidLoad()
 {
     UITabBarController::viewDidLoad();
+    // The container of the selected tab's screen, when the view holds one.
     UIView *root = view();
-    for (UIView *sub : root->subviews()) {
-        if (qobject_cast<UITabBar *>(sub))
-            continue;
-        if (QLatin1String(sub->metaObject()->className()) != QLatin1String("UITransitionView"))
-            continue;
-        const QRectF frame = sub->frame();
-        sub->setFrame(QRectF(0, 0, 320, frame.height() - kStripHeight));
+    UITransitionView *container = transitionView();
+    if (!container || container->superview() != root)
+        return;
+    const QRectF frame = container->frame();
+    container->setFrame(QRectF(0, 0, 320, frame.height() - kStripHeight));
 
-        auto *host = new AdViewController;
-        // The host is the tab bar controller's: the ads' full-screen screens
-        // it presents cover the whole window, not only the strip.
-        host->setParentViewController(this);
-        setAdcontroller(host);
-        host->view()->setFrame(QRectF(0, 383, 320, kStripHeight));
-        root->addSubview(host->view());
-        break;
-    }
+    auto *host = new AdViewController;
+    // The host is the tab bar controller's: the ads' full-screen screens it
+    // presents cover the whole window, not only the strip.
+    host->setParentViewController(this);
+    setAdcontroller(host);
+    host->view()->setFrame(QRectF(0, 383, 320, kStripHeight));
+    root->addSubview(host->view());
 }
