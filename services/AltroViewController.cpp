@@ -93,16 +93,11 @@ UIView *AltroViewController::buildInterface(UIViewController *owner)
         view->addSubview(button);
         buttons[tag] = button;
 
-        auto *label
-            = new UILabel(QRectF(column, top + kButtonSize + 4, kColumnWidth, kCaptionHeight));
-        label->setBackgroundColor(UIColor::clearColor());
-        label->setTextColor(UIColor::whiteColor());
-        label->setShadowColor(UIColor::blackColor());
-        label->setShadowOffset(QSizeF(0, -1));
-        label->setFont(UIFont::boldSystemFontOfSize(10));
+        UILabel *label = MorePageView::makeCaption(view,
+            QRectF(column, top + kButtonSize + 4, kColumnWidth, kCaptionHeight),
+            UIFont::boldSystemFontOfSize(10));
         label->setTextAlignment(UITextAlignmentCenter);
         label->setNumberOfLines(2);
-        view->addSubview(label);
         labels[tag] = label;
     }
 

@@ -24,14 +24,8 @@ QString caption(const char *key)
 
 UILabel *makeLabel(UIView *parent, qreal y)
 {
-    auto *label = new UILabel(QRectF(20, y, 280, 21));
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColor::whiteColor());
-    label->setShadowColor(UIColor::blackColor());
-    label->setShadowOffset(QSizeF(0, -1));
-    label->setFont(UIFont::boldSystemFontOfSize(15));
-    parent->addSubview(label);
-    return label;
+    return MorePageView::makeCaption(
+        parent, QRectF(20, y, 280, 21), UIFont::boldSystemFontOfSize(15));
 }
 
 UITextField *makeField(UIView *parent, qreal y)

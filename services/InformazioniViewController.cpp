@@ -28,15 +28,9 @@ UIButton *makeButton(
 
 UILabel *makeLabel(UIView *parent, const QRectF &frame, const UIFont &font, int lines)
 {
-    auto *label = new UILabel(frame);
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColor::whiteColor());
-    label->setShadowColor(UIColor::blackColor());
-    label->setShadowOffset(QSizeF(0, -1));
-    label->setFont(font);
+    UILabel *label = MorePageView::makeCaption(parent, frame, font);
     label->setTextAlignment(UITextAlignmentCenter);
     label->setNumberOfLines(lines);
-    parent->addSubview(label);
     return label;
 }
 

@@ -1,8 +1,10 @@
 #include "MorePageView.h"
 
 #include "UIColor.h"
+#include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UILabel.h"
 #include "UIView.h"
 
 UIView *MorePageView::makePage(UIImageView **backgroundOut)
@@ -20,4 +22,16 @@ UIView *MorePageView::makePage(UIImageView **backgroundOut)
     if (backgroundOut)
         *backgroundOut = background;
     return view;
+}
+
+UILabel *MorePageView::makeCaption(UIView *parent, const QRectF &frame, const UIFont &font)
+{
+    auto *label = new UILabel(frame);
+    label->setBackgroundColor(UIColor::clearColor());
+    label->setTextColor(UIColor::whiteColor());
+    label->setShadowColor(UIColor::blackColor());
+    label->setShadowOffset(QSizeF(0, -1));
+    label->setFont(font);
+    parent->addSubview(label);
+    return label;
 }

@@ -6,7 +6,6 @@
 #include "NSLocalizedString.h"
 #include "NSUserDefaults.h"
 #include "TavreloAppDelegate.h"
-#include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UINavigationController.h"
@@ -22,14 +21,9 @@ bool isSeaType(int type)
 
 UILabel *makeCaption(UIView *parent, qreal top, qreal height)
 {
-    auto *label = new UILabel(QRectF(20, top, 280, height));
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColor::whiteColor());
-    label->setShadowColor(UIColor::blackColor());
-    label->setShadowOffset(QSizeF(0, -1));
-    label->setFont(UIFont::boldSystemFontOfSize(16));
+    UILabel *label = MorePageView::makeCaption(
+        parent, QRectF(20, top, 280, height), UIFont::boldSystemFontOfSize(16));
     label->setNumberOfLines(2);
-    parent->addSubview(label);
     return label;
 }
 
