@@ -214,7 +214,7 @@ void MovieTableViewController::rotateToLandscape(UIView *view)
 
 void MovieTableViewController::moviePlayerLoadStateChanged(const NSNotification &)
 {
-    m_timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+    NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
         1.0, this, "mostraButton", QVariant(), false);
 }
 

@@ -75,11 +75,9 @@ private:
     void releasePlayer();
     // Puts the list back on screen (see the class comment).
     void restoreScreen();
-    bool coversScreen() const;
 
     QPointer<MPMoviePlayerController> m_moviePlayer;
     QPointer<UIButton> m_btnChiudi;
-    QPointer<NSTimer> m_timer;
     // The frames in place before the player covered them.
     QPointer<UIView> m_navigationView;
     QRectF m_navigationFrame;
