@@ -218,35 +218,29 @@ void NuovaSegnalazioneTableViewController::tableViewDidSelectRowAtIndexPath(
     UINavigationController *nav = navigationController();
     if (!nav)
         return;
+    ReportOptionsTableViewController *options = nullptr;
     switch (indexPath.row()) {
     case RowLocalita: {
         auto *picker = new SearchLocalitaTableViewController2(UITableViewStylePlain);
         picker->setDelegate(this);
         nav->pushViewControllerAnimated(picker, true);
         picker->loadTableData();
-        break;
+        return;
     }
-    case RowTempo: {
-        auto *picker = new TempoTableViewController(UITableViewStyleGrouped);
-        picker->setDelegate(this);
-        nav->pushViewControllerAnimated(picker, true);
+    case RowTempo:
+        options = new TempoTableViewController(UITableViewStyleGrouped);
         break;
-    }
-    case RowVentoDirezione: {
-        auto *picker = new VentoDirezioneTableViewController(UITableViewStyleGrouped);
-        picker->setDelegate(this);
-        nav->pushViewControllerAnimated(picker, true);
+    case RowVentoDirezione:
+        options = new VentoDirezioneTableViewController(UITableViewStyleGrouped);
         break;
-    }
-    case RowVisibilita: {
-        auto *picker = new VisibilitaTableViewController(UITableViewStyleGrouped);
-        picker->setDelegate(this);
-        nav->pushViewControllerAnimated(picker, true);
+    case RowVisibilita:
+        options = new VisibilitaTableViewController(UITableViewStyleGrouped);
         break;
-    }
     default:
-        break;
+        return;
     }
+    options->setDelegate(this);
+    nav->pushViewControllerAnimated(options, true);
 }
 
 // ---------------------------------------------------------------- editing
