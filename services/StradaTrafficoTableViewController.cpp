@@ -120,18 +120,20 @@ void StradaTrafficoTableViewController::showAlert(const QString &key)
 
 bool StradaTrafficoTableViewController::parseAnswer(const QByteArray &data)
 {
-    m_parsed.clear();
-    m_row.reset();
-    m_rowAppendedAt = -1;
-    m_currentElementValue.reset();
+    resetParse();
     NSXMLParser parser(data);
     parser.setDelegate(this);
     const bool ok = parser.parse();
+    resetParse();
+    return ok;
+}
+
+void StradaTrafficoTableViewController::resetParse()
+{
     m_parsed.clear();
     m_row.reset();
     m_rowAppendedAt = -1;
     m_currentElementValue.reset();
-    return ok;
 }
 
 void StradaTrafficoTableViewController::parserDidStartElementNamespaceURIQualifiedNameAttributes(

@@ -114,6 +114,8 @@ public:
 private:
     void requestFailed();
     void showAlert(const QString &key);
+    // Drops the state of a parse, before and after each answer.
+    void resetParse();
 
     int m_aid = 0;
     QString m_sigla;
