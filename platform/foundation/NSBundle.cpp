@@ -40,18 +40,17 @@ struct BundleState
 
     InfoCache info;
 
-    // "<folder>/<table>_<lang>.qm" -> loaded table (null when unreadable).
-    QHash<QString, std::shared_ptr<QTranslator>> tables;
-    // "<bundle>\n<table>_<lang>.qm" -> the table found for it, with the
-    // texts already asked of it. Texts are looked up for every report and
-    // every row shown: the bundle is read-only, so once a table is found its
-    // file is not looked for again, nor a text translated twice.
+    // "<bundle>\n<table>_<lang>.qm" -> the table found for it (null when its
+    // file is unreadable), with the texts already asked of it. Texts are
+    // looked up for every report and every row shown: the bundle is
+    // read-only, so once a table is found its file is not looked for or read
+    // again, nor a text translated twice.
     struct FoundTable
     {
         std::shared_ptr<QTranslator> translator;
         QHash<QString, QString> texts; // a null text: not in the table
     };
-    QHash<QString, FoundTable> foundTables;
+    QHash<QString, FoundTable> tables;
 
     // The bundle folder found beside the program when the environment names
     // none (the program's folder does not move while it runs).
@@ -214,21 +213,17 @@ BundleState::FoundTable *tableLocked(BundleState &s, const QString &table, const
 {
     const QString fileName = QStringLiteral("%1_%2.qm").arg(table, language);
     const QString key = bundlePathLocked(s) + QLatin1Char('\n') + fileName;
-    if (const auto found = s.foundTables.find(key); found != s.foundTables.end())
-        return &*found;
-    const QString path = lookupLocked(s, fileName);
-    if (path.isEmpty())
-        return nullptr; // not remembered: a missing table is looked for again
-    auto it = s.tables.find(path);
-    if (it == s.tables.end()) {
+    auto found = s.tables.find(key);
+    if (found == s.tables.end()) {
+        const QString path = lookupLocked(s, fileName);
+        if (path.isEmpty())
+            return nullptr; // not remembered: a missing table is looked for again
         auto translator = std::make_shared<QTranslator>();
         if (!translator->load(path))
             translator.reset();
-        it = s.tables.insert(path, translator);
+        found = s.tables.insert(key, BundleState::FoundTable { std::move(translator), {} });
     }
-    if (!*it)
-        return nullptr;
-    return &*s.foundTables.insert(key, BundleState::FoundTable { *it, {} });
+    return found->translator ? &*found : nullptr;
 }
 
 } // namespace
@@ -337,7 +332,6 @@ void NSBundle::setBundlePath(const QString &path)
     s.indexedRoot.clear();
     s.index.clear();
     s.tables.clear();
-    s.foundTables.clear();
 }
 
 void NSBundle::setInfoFilePath(const QString &path)
