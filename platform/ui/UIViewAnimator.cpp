@@ -159,7 +159,7 @@ bool UIViewAnimator::capture(UIView *view, Property prop)
     // Whatever runs on this property lets go of it.
     for (const auto &r : std::as_const(s_running)) {
         for (Record &rec : r->block.records) {
-            if (rec.key == view && !rec.view.isNull())
+            if (rec.isOf(view))
                 rec.mask &= ~unsigned(prop);
         }
     }
@@ -167,7 +167,7 @@ bool UIViewAnimator::capture(UIView *view, Property prop)
     if (!b || !s_enabled || s_instant)
         return false;
     for (Record &rec : b->records) {
-        if (rec.key == view && !rec.view.isNull()) {
+        if (rec.isOf(view)) {
             if (!(rec.mask & prop)) {
                 rec.mask |= prop;
             }
@@ -187,13 +187,13 @@ void UIViewAnimator::forget(UIView *view)
 {
     for (Block &b : s_open) {
         for (Record &rec : b.records) {
-            if (rec.key == view && !rec.view.isNull())
+            if (rec.isOf(view))
                 rec.mask = 0;
         }
     }
     for (const auto &r : std::as_const(s_running)) {
         for (Record &rec : r->block.records) {
-            if (rec.key == view && !rec.view.isNull())
+            if (rec.isOf(view))
                 rec.mask = 0;
         }
     }
@@ -205,7 +205,7 @@ bool UIViewAnimator::isAnimating(const UIView *view)
         if (r->block.transitionView == view)
             return true;
         for (const Record &rec : r->block.records) {
-            if (rec.key == view && !rec.view.isNull() && rec.mask)
+            if (rec.isOf(view) && rec.mask)
                 return true;
         }
     }

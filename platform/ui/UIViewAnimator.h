@@ -47,6 +47,8 @@ public:
         const UIView *key = nullptr;
         unsigned mask = 0;
         UIView::State from;
+
+        bool isOf(const UIView *v) const { return key == v && !view.isNull(); }
     };
     struct Block
     {
