@@ -36,11 +36,6 @@ QString TextMatch::folded(const QString &text)
     return bare.toCaseFolded();
 }
 
-bool TextMatch::hasPrefix(const QString &text, const QString &prefix)
-{
-    return folded(text).startsWith(folded(prefix));
-}
-
 bool TextMatch::isPrefixOfAnyWord(const QString &text, const QString &prefix)
 {
     const QString wanted = folded(prefix);

@@ -13,10 +13,6 @@ public:
     // The folded form that comparisons use.
     static QString folded(const QString &text);
 
-    // Whether `text` begins with `prefix`, ignoring case and accents. An empty
-    // prefix matches every text.
-    static bool hasPrefix(const QString &text, const QString &prefix);
-
     // Whether `prefix` begins one of the words of `text` (words are split at
     // spaces only, so "Firenze-Mare" is one word) or the whole text, which
     // lets a prefix that holds a space ("A1 Aut") find its text.
