@@ -132,21 +132,38 @@ QString UIFont::familyName() const
 // that labels laid out for the phone hold the same number of lines.
 constexpr qreal kLineHeightEm = 1.15;
 
+namespace {
+
+struct LineBox
+{
+    qreal ascent;
+    qreal descent;
+};
+
+// The face's ascent and descent, both scaled down in proportion where they
+// make a line box taller than the phone's.
+LineBox lineBox(const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    const qreal box = fm.ascent() + fm.descent();
+    const qreal limit = kLineHeightEm * font.pixelSize();
+    if (box > limit)
+        return { fm.ascent() * limit / box, fm.descent() * limit / box };
+    return { fm.ascent(), fm.descent() };
+}
+
+} // namespace
+
 qreal UIFont::lineHeight() const
 {
-    return ascender() - descender();
+    const LineBox b = lineBox(m_font);
+    return b.ascent + b.descent;
 }
 qreal UIFont::ascender() const
 {
-    const QFontMetricsF fm(m_font);
-    const qreal box = fm.ascent() + fm.descent();
-    const qreal limit = kLineHeightEm * m_font.pixelSize();
-    return box > limit ? fm.ascent() * limit / box : fm.ascent();
+    return lineBox(m_font).ascent;
 }
 qreal UIFont::descender() const
 {
-    const QFontMetricsF fm(m_font);
-    const qreal box = fm.ascent() + fm.descent();
-    const qreal limit = kLineHeightEm * m_font.pixelSize();
-    return -(box > limit ? fm.descent() * limit / box : fm.descent());
+    return -lineBox(m_font).descent;
 }
