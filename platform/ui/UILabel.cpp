@@ -184,6 +184,15 @@ qreal UILabel::textTop(const QRectF &rect, const UIFont &font, int lineCount) co
     return rect.top() + (rect.height() - lh * lineCount) / 2;
 }
 
+qreal UILabel::lineLeft(qreal left, qreal width, qreal lineWidth) const
+{
+    if (m_alignment == UITextAlignmentCenter)
+        return left + (width - lineWidth) / 2;
+    if (m_alignment == UITextAlignmentRight)
+        return left + width - lineWidth;
+    return left;
+}
+
 QRectF UILabel::textRectForBoundsLimitedToNumberOfLines(
     const QRectF &bounds, int numberOfLines) const
 {
@@ -198,12 +207,8 @@ QRectF UILabel::textRectForBoundsLimitedToNumberOfLines(
     qreal width = 0;
     for (const auto &l : lines)
         width = qMax(width, l.width);
-    qreal left = bounds.left();
-    if (m_alignment == UITextAlignmentCenter)
-        left += (bounds.width() - width) / 2;
-    else if (m_alignment == UITextAlignmentRight)
-        left += bounds.width() - width;
-    return QRectF(left, textTop(bounds, font, int(lines.size())), width,
+    return QRectF(lineLeft(bounds.left(), bounds.width(), width),
+        textTop(bounds, font, int(lines.size())), width,
         UIStringDrawing::lineHeight(font) * lines.size());
 }
 
@@ -236,12 +241,7 @@ void UILabel::drawRect(QPainter *painter, const QRectF &rect)
     const auto drawAt = [&](qreal left, qreal top) {
         qreal y = top + l.firstBaseline;
         for (qsizetype i = 0; i < l.lines.size(); ++i) {
-            const qreal width = l.lines.at(i).width;
-            qreal x = left;
-            if (m_alignment == UITextAlignmentCenter)
-                x = left + (rect.width() - width) / 2;
-            else if (m_alignment == UITextAlignmentRight)
-                x = left + rect.width() - width;
+            const qreal x = lineLeft(left, rect.width(), l.lines.at(i).width);
             l.shaped.at(i)->draw(painter, QPointF(x, y));
             y += l.lineHeight;
         }

@@ -76,6 +76,8 @@ private:
     int linesFor(const QRectF &rect, const UIFont &font) const;
     UIFont fontFor(const QRectF &rect) const;
     qreal textTop(const QRectF &rect, const UIFont &font, int lineCount) const;
+    // Where a line `lineWidth` wide starts in a box `width` wide from `left`.
+    qreal lineLeft(qreal left, qreal width, qreal lineWidth) const;
     // The text laid out for bounds of rect's size: kept until the text, the
     // font, the size or a property that places the lines changes, so that a
     // paint neither measures nor shapes the text again. Colours, shadow and
