@@ -200,16 +200,21 @@ void AdMediationView::tryNetwork(int attempt)
     if (!self)
         return;
     m_inCustomEvent = false;
-    if (m_replacedInEvent) {
-        m_attempt = -1;
-        m_retry = kRetryInterval;
-        if (AdMediationDelegate *d = m_delegate.get())
-            d->adMediationDidReceiveAd(this);
-        if (self && m_config)
-            scheduleTurn(m_config->refreshInterval());
-    } else {
+    if (m_replacedInEvent)
+        bannerReceived();
+    else
         networkFailed(attempt);
-    }
+}
+
+void AdMediationView::bannerReceived()
+{
+    m_attempt = -1;
+    m_retry = kRetryInterval;
+    QPointer<AdMediationView> self(this);
+    if (AdMediationDelegate *d = m_delegate.get())
+        d->adMediationDidReceiveAd(this);
+    if (self && m_config)
+        scheduleTurn(m_config->refreshInterval());
 }
 
 void AdMediationView::networkFailed(int attempt)
@@ -235,14 +240,12 @@ void AdMediationView::replaceBannerViewWith(UIView *view)
 {
     if (!view)
         return;
-    if (m_inCustomEvent) {
-        m_replacedInEvent = true;
-        m_houseNetwork = -1;
-        showBanner(view);
-        return; // the turn reports the ad when the event returns
-    }
     m_houseNetwork = -1;
     showBanner(view);
+    if (m_inCustomEvent) {
+        m_replacedInEvent = true;
+        return; // the turn reports the ad when the event returns
+    }
     if (AdMediationDelegate *d = m_delegate.get())
         d->adMediationDidReceiveAd(this);
 }
@@ -269,21 +272,13 @@ void AdMediationView::pictureArrived(const QByteArray &bytes)
         networkFailed(attempt);
         return;
     }
-    const int house = m_houseNetwork;
     auto *button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(QRectF(0, 0, kWidth, kHeight));
     button->setImageForState(image, UIControlStateNormal);
     button->addTargetActionForControlEvents(
         this, "houseBannerTapped:", UIControlEventTouchUpInside);
     showBanner(button);
-    m_houseNetwork = house;
-    m_attempt = -1;
-    m_retry = kRetryInterval;
-    QPointer<AdMediationView> self(this);
-    if (AdMediationDelegate *d = m_delegate.get())
-        d->adMediationDidReceiveAd(this);
-    if (self && m_config)
-        scheduleTurn(m_config->refreshInterval());
+    bannerReceived();
 }
 
 void AdMediationView::houseBannerTapped(QObject *)

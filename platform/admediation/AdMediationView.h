@@ -85,6 +85,9 @@ private:
     void tryNetwork(int attempt);
     void networkFailed(int attempt);
     void showBanner(UIView *banner);
+    // The turn has shown a banner: the delegate hears of it, and the next
+    // turn comes after the refresh interval.
+    void bannerReceived();
     void pictureArrived(const QByteArray &bytes);
     void landingDismissed();
 
