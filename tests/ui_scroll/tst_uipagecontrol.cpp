@@ -1,5 +1,6 @@
 #include "PlatformClock.h"
 #include "PlatformScheduler.h"
+#include "TestOutput.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
@@ -38,15 +39,6 @@ QPair<int, int> litColumns(const QImage &img, int top, int bottom, int level)
         }
     }
     return { first, last };
-}
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/tavrelo-test-output");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 // A black screen with a 20-point page control centred at the top, wider
@@ -217,7 +209,7 @@ void TstUIPageControl::pagedScreenScreenshot()
     const QImage img = window.renderWindowImage(2);
     QCOMPARE(img.pixel(40, 300), colors.at(1).toQColor().rgb()); // page 2 fills the screen
     QCOMPARE(img.pixel(10, 300), qRgb(0, 0, 0)); // the gap beside it
-    const QString path = outputDir() + QStringLiteral("/ui_scroll_paged_pages.png");
+    const QString path = testOutputDir() + QStringLiteral("/ui_scroll_paged_pages.png");
     QVERIFY(window.grabPng(path, 2));
     QVERIFY(QFileInfo(path).size() > 1000);
 }

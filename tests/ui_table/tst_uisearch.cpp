@@ -1,5 +1,6 @@
 #include "PlatformClock.h"
 #include "PlatformScheduler.h"
+#include "TestOutput.h"
 #include "UIKeyboard.h"
 #include "UINavigationController.h"
 #include "UISearchBar.h"
@@ -12,15 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/tavrelo-test-output");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 QPointF centerOf(UIView *view)
 {
@@ -429,7 +421,7 @@ void TstUISearch::screenshotSearchWithScopes()
     s.window.tapAtPoint(centerOf(screen->bar->textField()));
     s.type("R");
     s.window.tapAtPoint(centerOf(screen->bar->scopeButtons().at(0)));
-    const QString path = outputDir() + "/ui_table_search_scopes.png";
+    const QString path = testOutputDir() + "/ui_table_search_scopes.png";
     QVERIFY(s.window.grabPng(path, 2));
     QImage shot(path);
     QVERIFY(!shot.isNull());

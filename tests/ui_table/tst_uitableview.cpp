@@ -1,6 +1,7 @@
 #include "PlatformClock.h"
 #include "PlatformLog.h"
 #include "PlatformScheduler.h"
+#include "TestOutput.h"
 #include "UIBarButtonItem.h"
 #include "UINavigationController.h"
 #include "UITableView.h"
@@ -131,15 +132,6 @@ QPointF onScreen(UITableView *table, const QPointF &contentPoint)
 QPointF rowCenter(UITableView *table, const NSIndexPath &path)
 {
     return onScreen(table, table->rectForRowAtIndexPath(path).center());
-}
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/tavrelo-test-output");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 // A table of the model in a window, below the status bar.
@@ -815,7 +807,8 @@ void TstUITableView::reloadRowsAsksOnlyForThoseOnScreen()
     QCOMPARE(s.model.displayed, QList<NSIndexPath> { ip(0, 2) });
     QCOMPARE(
         s.table->cellForRowAtIndexPath(ip(0, 2))->textLabel()->text(), QStringLiteral("nuova"));
-    QCOMPARE(s.table->cellForRowAtIndexPath(ip(0, 2))->frame(), s.table->rectForRowAtIndexPath(ip(0, 2)));
+    QCOMPARE(s.table->cellForRowAtIndexPath(ip(0, 2))->frame(),
+        s.table->rectForRowAtIndexPath(ip(0, 2)));
     QCOMPARE(s.table->cellForRowAtIndexPath(ip(0, 1)), keep);
     QCOMPARE(s.table->visibleCells().size(), 11);
     QCOMPARE(s.model.made, 11); // the reloaded row took a cell from the queue
@@ -1047,7 +1040,7 @@ void TstUITableView::screenshotSectionsAndIndex()
     window.tapAtPoint(rowCenter(table, ip(0, 2)));
     QCOMPARE(table->indexPathForSelectedRow(), ip(0, 2));
 
-    const QString path = outputDir() + "/ui_table_sections_index.png";
+    const QString path = testOutputDir() + "/ui_table_sections_index.png";
     QVERIFY(window.grabPng(path, 2));
     QImage shot(path);
     QCOMPARE(shot.size(), QSize(640, 960));

@@ -1,5 +1,6 @@
 #include "PlatformClock.h"
 #include "PlatformScheduler.h"
+#include "TestOutput.h"
 #include "UIStatusBar.h"
 #include "UIView.h"
 #include "UIWindow.h"
@@ -46,15 +47,6 @@ bool fuzzyRect(const QRectF &a, const QRectF &b)
 {
     return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6
         && std::abs(a.width() - b.width()) < 1e-6 && std::abs(a.height() - b.height()) < 1e-6;
-}
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("TAVRELO_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/tavrelo-test-output");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 } // namespace
@@ -669,7 +661,7 @@ void TstUIView::screenshotOfComposedView()
     arrow->setBackgroundColor(UIColor::yellowColor());
     arrow->setTransform(CGAffineTransformMakeRotation(M_PI / 4));
     card.addSubview(arrow);
-    const QString path = outputDir() + QStringLiteral("/uiview-composed.png");
+    const QString path = testOutputDir() + QStringLiteral("/uiview-composed.png");
     QVERIFY(card.writePng(path, 2));
     const QImage img(path);
     QCOMPARE(img.size(), QSize(320, 200));
