@@ -60,12 +60,6 @@ class TestTrafficScreens : public QObject
         QVERIFY(m_h->writePicture(QStringLiteral("traffic"), name));
     }
 
-    UINavigationController *moreTab() const
-    {
-        return qobject_cast<UINavigationController *>(
-            m_h->app()->tabBarController()->viewControllers().value(4));
-    }
-
 private slots:
     void init()
     {
@@ -88,13 +82,9 @@ private slots:
 
     void roadListFilterAndNews()
     {
-        m_h->app()->tabBarController()->setSelectedIndex(4);
-        auto *more = qobject_cast<AltroViewController *>(moreTab()->viewControllers().value(0));
-        QVERIFY(more);
         const int before = trafficEvents();
-        more->Tap(more->button(AltroViewController::Traffico));
-        VirtualTime::advance(1);
-        auto *roads = qobject_cast<TrafficoTableViewController *>(moreTab()->topViewController());
+        auto *roads
+            = m_h->openFromMoreTab<TrafficoTableViewController>(AltroViewController::Traffico);
         QVERIFY(roads);
         QCOMPARE(roads->title(), NSLocalizedString(QStringLiteral("Traffico")));
         QCOMPARE(trafficEvents(), before + 1);
@@ -127,8 +117,8 @@ private slots:
         UIKeyboard::endEditing();
         roads->tableViewDidSelectRowAtIndexPath(table, NSIndexPath::indexPathForRowInSection(0, 0));
         VirtualTime::advance(1);
-        auto *news
-            = qobject_cast<StradaTrafficoTableViewController *>(moreTab()->topViewController());
+        auto *news = qobject_cast<StradaTrafficoTableViewController *>(
+            m_h->moreTab()->topViewController());
         QVERIFY(news);
         QCOMPARE(news->title(), TrafficoTableViewController::displayText(chosen));
         VirtualTime::runDue();
