@@ -5,15 +5,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-namespace {
-
-bool isWebAddress(const QUrl &url)
+bool AdMediationConfiguration::isWebAddress(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
-
-} // namespace
 
 std::optional<AdMediationConfiguration> AdMediationConfiguration::parse(
     const QByteArray &json, QString *error)

@@ -41,6 +41,9 @@ public:
     // `error` then says why.
     static std::optional<AdMediationConfiguration> parse(
         const QByteArray &json, QString *error = nullptr);
+    // Whether `url` is an address the client loads: valid, http or https,
+    // with a host.
+    static bool isWebAddress(const QUrl &url);
 
     // Seconds each banner stays before the next network's turn.
     double refreshInterval() const { return m_refresh; }

@@ -26,10 +26,7 @@ QUrl configurationAddress()
     const QString text
         = NSBundle::mainBundle()->stringForInfoDictionaryKey(QStringLiteral("AdMediationURL"));
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return QUrl();
-    return url;
+    return AdMediationConfiguration::isWebAddress(url) ? url : QUrl();
 }
 
 } // namespace
