@@ -42,7 +42,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::lockFilePath() const
 {
-    return QDir(m_home).filePath(QStringLiteral("instance.lock"));
+    return m_lock.fileName();
 }
 
 QString SingleInstance::serverName() const
