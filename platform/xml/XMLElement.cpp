@@ -96,11 +96,6 @@ QByteArrayView XMLElement::nameBytes() const
     return bytes(pugi::xml_node(m_node).name());
 }
 
-QByteArrayView XMLElement::textBytes() const
-{
-    return bytes(pugi::xml_node(m_node).child_value());
-}
-
 QByteArrayView XMLAttributeCursor::name() const
 {
     return bytes(pugi::xml_attribute(m_attribute).name());

@@ -59,10 +59,9 @@ public:
 
     QString name() const;
     QString text() const;
-    // The same as the document's bytes, without a copy; valid while a handle
+    // The name as the document's bytes, without a copy; valid while a handle
     // on the element lives.
     QByteArrayView nameBytes() const;
-    QByteArrayView textBytes() const;
 
     // Attributes in document order.
     XMLAttributes attributes() const;
