@@ -76,12 +76,6 @@ class TestMore : public QObject
 
     TavreloAppDelegate *launch() { return m_h->start(); }
 
-    UINavigationController *tab(int index) const
-    {
-        return qobject_cast<UINavigationController *>(
-            m_h->app()->tabBarController()->viewControllers().value(index));
-    }
-
     // The Home screen idle again after the launch's own load.
     MainViewController *idleHome()
     {
@@ -191,7 +185,7 @@ private slots:
             if (round == 1 && tag == 0)
                 screenshot(QStringLiteral("altro.png"));
             previous = screen;
-            tab(4)->popViewControllerAnimated(false);
+            m_h->moreTab()->popViewControllerAnimated(false);
             VirtualTime::advance(1);
         }
         QVERIFY(!previous); // the popped screen went with its navigation controller's reference
@@ -202,7 +196,8 @@ private slots:
         QVERIFY(launch());
         m_h->app()->tabBarController()->setSelectedIndex(4);
         VirtualTime::advance(1);
-        auto *more = qobject_cast<AltroViewController *>(tab(4)->viewControllers().value(0));
+        auto *more
+            = qobject_cast<AltroViewController *>(m_h->moreTab()->viewControllers().value(0));
         QVERIFY(more);
         QCOMPARE(more->label(AltroViewController::Video)->text(),
             NSLocalizedString(QStringLiteral("PrevisioniVideo")));
@@ -213,7 +208,7 @@ private slots:
         stray.setTag(8);
         more->Tap(&stray);
         VirtualTime::advance(1);
-        QCOMPARE(tab(4)->viewControllers().size(), 1);
+        QCOMPARE(m_h->moreTab()->viewControllers().size(), 1);
         screenshot(QStringLiteral("altro.png"));
     }
 
@@ -272,11 +267,11 @@ private slots:
         satellite->tableViewDidSelectRowAtIndexPath(
             table, NSIndexPath::indexPathForRowInSection(0, 0));
         VirtualTime::advance(1);
-        auto *image = qobject_cast<WebImageViewController *>(tab(4)->topViewController());
+        auto *image = qobject_cast<WebImageViewController *>(m_h->moreTab()->topViewController());
         QVERIFY(image);
         QCOMPARE(image->title(), firstSatellite);
         QCOMPARE(image->imageName(), QStringLiteral("animazioneItalia"));
-        tab(4)->popToRootViewControllerAnimated(false);
+        m_h->moreTab()->popToRootViewControllerAnimated(false);
         VirtualTime::advance(1);
 
         auto *radar
@@ -318,7 +313,7 @@ private slots:
         list->tableViewDidSelectRowAtIndexPath(
             list->tableView(), NSIndexPath::indexPathForRowInSection(5, 0));
         VirtualTime::advance(1);
-        auto *image = qobject_cast<WebImageViewController *>(tab(4)->topViewController());
+        auto *image = qobject_cast<WebImageViewController *>(m_h->moreTab()->topViewController());
         QVERIFY(image);
         UIWebView *web = image->webview();
         QVERIFY(web);
@@ -360,7 +355,7 @@ private slots:
         // Leaving the screen turns its part of the indicator off.
         image->webViewDidStartLoad(web);
         QVERIFY(NetworkActivity::isActive(image));
-        tab(4)->popViewControllerAnimated(false);
+        m_h->moreTab()->popViewControllerAnimated(false);
         QVERIFY(!NetworkActivity::isActive(image));
     }
 
@@ -468,7 +463,7 @@ private slots:
                 NSLocalizedString(QStringLiteral("Recensisci")));
             if (round == 1)
                 screenshot(QStringLiteral("informazioni.png"));
-            tab(4)->popViewControllerAnimated(false);
+            m_h->moreTab()->popViewControllerAnimated(false);
         }
 
         auto *info
@@ -533,13 +528,13 @@ private slots:
         QVERIFY(info);
         info->btnContattaci()->sendActionsForControlEvents(UIControlEventTouchUpInside);
         VirtualTime::advance(1);
-        auto *form = qobject_cast<ContattaciViewController *>(tab(4)->topViewController());
+        auto *form = qobject_cast<ContattaciViewController *>(m_h->moreTab()->topViewController());
         QVERIFY(form);
         QCOMPARE(form->title(), NSLocalizedString(QStringLiteral("Contattaci")));
         QCOMPARE(form->nome()->text(), NSLocalizedString(QStringLiteral("Nome")));
-        tab(4)->popViewControllerAnimated(true);
+        m_h->moreTab()->popViewControllerAnimated(true);
         VirtualTime::advance(1);
-        QCOMPARE(tab(4)->topViewController(), info);
+        QCOMPARE(m_h->moreTab()->topViewController(), info);
     }
 
     // ---------------------------------------------------------- settings
@@ -648,7 +643,7 @@ private slots:
         if (reloads)
             QCOMPARE(loads.first().first().toBool(), false);
         // The settings screen itself stays open on the more tab.
-        QCOMPARE(tab(4)->topViewController(), settings);
+        QCOMPARE(m_h->moreTab()->topViewController(), settings);
 
         // Back to the first segment: the value 1, not the index.
         c->setSelectedSegmentIndex(0);
