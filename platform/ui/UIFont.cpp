@@ -53,23 +53,20 @@ QString fontconfigFamily(const char *name)
     return family;
 }
 
+QString fontconfigFamilyOr(const char *name, const char *fallback)
+{
+    const QString f = fontconfigFamily(name);
+    return f.isEmpty() ? QString::fromLatin1(fallback) : f;
+}
+
 // One installed family per kind, asked for once: the phone's face of that
 // kind as fontconfig matches it, else the DejaVu face of the kind.
 QString installedFamily(const QString &wanted)
 {
     static const QString families[] = {
-        [] {
-            const QString f = fontconfigFamily("Helvetica");
-            return f.isEmpty() ? QStringLiteral("DejaVu Sans") : f;
-        }(),
-        [] {
-            const QString f = fontconfigFamily("Times");
-            return f.isEmpty() ? QStringLiteral("DejaVu Serif") : f;
-        }(),
-        [] {
-            const QString f = fontconfigFamily("Courier");
-            return f.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : f;
-        }(),
+        fontconfigFamilyOr("Helvetica", "DejaVu Sans"),
+        fontconfigFamilyOr("Times", "DejaVu Serif"),
+        fontconfigFamilyOr("Courier", "DejaVu Sans Mono"),
     };
     return families[int(kindOf(wanted))];
 }
